@@ -1,0 +1,208 @@
+#include "windowprocedure.h"
+
+#include <atomic>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+#include "platform/ui/launcher.h"
+#include "platform/ui/notification.h"
+#include "platform/ui/windowregistry.h"
+
+namespace {
+std::atomic<bool> g_closeAll{false};
+WindowResourcesFactory &resourcesFactory()
+{
+    static WindowResourcesFactory factory;
+    return factory;
+}
+} // namespace
+
+WindowProcedure::WindowProcedure(const ProcedureCall &call, QWidget *parent)
+    : QWidget(parent), m_call(call)
+{
+    m_windowNumber = WindowRegistry::instance().newWindowNumber();
+}
+
+WindowProcedure::~WindowProcedure()
+{
+    runClosingSteps();
+}
+
+bool WindowProcedure::closeAllFlag()
+{
+    return g_closeAll.load();
+}
+
+void WindowProcedure::setCloseAllFlag(bool on)
+{
+    g_closeAll.store(on);
+}
+
+void WindowProcedure::setResourcesFactory(WindowResourcesFactory factory)
+{
+    resourcesFactory() = std::move(factory);
+}
+
+WindowResources *WindowProcedure::resources()
+{
+    if (!m_resources && resourcesFactory())
+        m_resources = resourcesFactory()();
+    return m_resources.get();
+}
+
+QMdiSubWindow *WindowProcedure::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+bool WindowProcedure::open()
+{
+    // Guard or registry: a refused copy leaves nothing behind.
+    auto &registry = WindowRegistry::instance();
+    if (m_guard == Guard::OneWindow) {
+        if (registry.blockMultiWindow(procedureName(), WindowRegistry::Opening, m_windowNumber, this) == 1)
+            return false;
+    } else {
+        registry.registerWindowThread(WindowRegistry::Opening, m_windowNumber, this);
+    }
+
+    // The request is taken over once; the call keeps no copy of it.
+    m_request = m_call.request;
+    m_vcrRequest = m_call.vcrRequest;
+    m_call.request = Request::None;
+    m_call.vcrRequest = 0;
+
+    if (!setUp()) {
+        if (m_guard == Guard::OneWindow)
+            registry.blockMultiWindow(procedureName(), WindowRegistry::Closing, m_windowNumber, this);
+        else
+            registry.registerWindowThread(WindowRegistry::Closing, m_windowNumber, this);
+        m_closed = true;
+        return false;
+    }
+    m_opened = true;
+    if (m_call.caller)
+        m_call.caller->setEnabled(false);
+    Launcher::instance().host(this);
+    return true;
+}
+
+void WindowProcedure::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    if (QMdiSubWindow *sub = subWindow())
+        sub->setWindowTitle(caption);
+}
+
+void WindowProcedure::finish(int response, std::any value)
+{
+    m_result.response = response;
+    m_result.value = std::move(value);
+    m_finishing = true;
+    if (QMdiSubWindow *sub = subWindow())
+        sub->close();
+    else
+        close();
+}
+
+WindowProcedure *WindowProcedure::callProcedure(const QString &name, int request, std::any payload,
+                                                Completion done, const QStringList &params)
+{
+    ProcedureCall c;
+    c.name = name;
+    c.params = params;
+    c.request = request;
+    c.payload = std::move(payload);
+    c.caller = this;
+    c.completion = std::move(done);
+    WindowProcedure *w = Launcher::instance().call(std::move(c));
+    return w;
+}
+
+void WindowProcedure::bringForward()
+{
+    if (QMdiSubWindow *sub = subWindow()) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    }
+    setFocus();
+}
+
+void WindowProcedure::screenChanged()
+{
+    if (subWindow() || !isWindow())
+        return;
+    if (QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void WindowProcedure::notified(int code, int)
+{
+    if (code == static_cast<int>(Notify::BringForward))
+        bringForward();
+    else if (code == static_cast<int>(Notify::ScreenChanged))
+        screenChanged();
+}
+
+bool WindowProcedure::event(QEvent *event)
+{
+    if (event->type() == NotificationEvent::eventType()) {
+        auto *n = static_cast<NotificationEvent *>(event);
+        notified(static_cast<int>(n->code()), n->sender());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void WindowProcedure::closeEvent(QCloseEvent *event)
+{
+    if (!m_finishing && !closeAllFlag() && !confirmClose()) {
+        event->ignore();
+        return;
+    }
+    m_finishing = false;
+    runClosingSteps();
+    event->accept();
+}
+
+void WindowProcedure::runClosingSteps()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_opened)
+        tearDown();
+    auto &registry = WindowRegistry::instance();
+    if (m_guard == Guard::OneWindow)
+        registry.blockMultiWindow(procedureName(), WindowRegistry::Closing, m_windowNumber, this);
+    else
+        registry.registerWindowThread(WindowRegistry::Closing, m_windowNumber, this);
+    m_resources.reset();
+    const bool wasOpened = m_opened;
+    m_opened = false;
+    if (m_call.caller)
+        m_call.caller->setEnabled(true);
+    if (wasOpened) {
+        Q_EMIT procedureFinished(m_result.response);
+        if (m_call.completion) {
+            Completion done = std::move(m_call.completion);
+            m_call.completion = nullptr;
+            done(m_result);
+        }
+    }
+}

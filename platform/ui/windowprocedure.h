@@ -1,0 +1,112 @@
+#pragma once
+
+#include <any>
+#include <memory>
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/ui/procedurecall.h"
+#include "platform/ui/windowresources.h"
+
+class QMdiSubWindow;
+
+// The base of every window procedure (list, form, dialog, report). It runs
+// the opening steps in a fixed order — procedure name, one-window guard or
+// registry, request hand-over, resources, the window's own set-up, scaling,
+// saved place, help topic — and the closing steps in mirror order.
+class WindowProcedure : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Guard { OneWindow, Register };
+    enum class Presentation { MdiChild, TopLevel };
+
+    explicit WindowProcedure(const ProcedureCall &call, QWidget *parent = nullptr);
+    ~WindowProcedure() override;
+
+    const QString &procedureName() const { return m_call.name; }
+    int windowNumber() const { return m_windowNumber; }
+    int request() const { return m_request; }
+    int vcrRequest() const { return m_vcrRequest; }
+    const QStringList &params() const { return m_call.params; }
+    QString param(int index) const { return m_call.params.value(index); }
+    const std::any &payload() const { return m_call.payload; }
+    std::any &payload() { return m_call.payload; }
+    bool isOpened() const { return m_opened; }
+    Presentation presentation() const { return m_presentation; }
+    const QString &helpTopic() const { return m_helpTopic; }
+    bool keepsPlace() const { return m_keepsPlace; }
+
+    WindowResources *resources();
+    template <class T>
+    T *resourcesAs() { return dynamic_cast<T *>(resources()); }
+
+    // Runs the opening steps. False when the window must not open (the guard
+    // refused it or its own set-up failed); the launcher then deletes it.
+    bool open();
+
+    // Ends the procedure with an answer for its caller and closes the window.
+    void finish(int response, std::any value = {});
+    int response() const { return m_result.response; }
+
+    // Starts a form or picker that answers this window; this window stays
+    // disabled until the called one has closed and `done` has run.
+    WindowProcedure *callProcedure(const QString &name, int request, std::any payload,
+                                   Completion done, const QStringList &params = {});
+
+    // Set when the program is asked to close: windows then close without
+    // their question about unsaved changes.
+    static bool closeAllFlag();
+    static void setCloseAllFlag(bool on);
+
+    static void setResourcesFactory(WindowResourcesFactory factory);
+
+    // The sub-window that hosts this window inside the frame, if any.
+    QMdiSubWindow *subWindow() const;
+
+Q_SIGNALS:
+    void procedureFinished(int response);
+
+protected:
+    // The window's own set-up: controls, tables, list layouts. False ends it.
+    virtual bool setUp() = 0;
+    // Before the window goes: save layouts, close tables.
+    virtual void tearDown() {}
+    // The question about unsaved changes; skipped while closeAllFlag() is set.
+    virtual bool confirmClose() { return true; }
+    // Notification 518: come forward.
+    virtual void bringForward();
+    // Notification 1041: the screen width changed.
+    virtual void screenChanged();
+    virtual void notified(int code, int sender);
+
+    void setGuard(Guard guard) { m_guard = guard; }
+    void setPresentation(Presentation p) { m_presentation = p; }
+    void setKeepsPlace(bool keeps) { m_keepsPlace = keeps; }
+    void setHelpTopic(const QString &topic) { m_helpTopic = topic; }
+    // The caption is set on the hosting sub-window too.
+    void setCaption(const QString &caption);
+
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void runClosingSteps();
+
+    ProcedureCall m_call;
+    int m_windowNumber = 0;
+    int m_request = 0;
+    int m_vcrRequest = 0;
+    Guard m_guard = Guard::OneWindow;
+    Presentation m_presentation = Presentation::MdiChild;
+    bool m_keepsPlace = false;
+    bool m_opened = false;
+    bool m_closed = false;
+    bool m_finishing = false;
+    QString m_helpTopic;
+    ProcedureResult m_result;
+    std::unique_ptr<WindowResources> m_resources;
+};
