@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/messagebox.h"
+
+// The message boxes the user sees: a QMessageBox over the active window with
+// the request's Russian captions, numbered buttons, default button and icon.
+// Pressing a button's number (its accelerator) chooses it.
+class WidgetMessageBox final : public MessageBoxHandler
+{
+public:
+    // Called on the GUI thread; a call from another thread shows nothing,
+    // writes the box to stderr and answers the default.
+    int show(const MessageRequest &request) override;
+};
+
+// Installs one WidgetMessageBox for the process (call after the QApplication
+// is made).
+void installWidgetMessageBox();
