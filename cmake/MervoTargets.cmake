@@ -36,6 +36,7 @@ function(mervo_add_tests dir name)
       set(target ${name}_tests)
     endif()
     add_executable(${target} ${sources})
+    target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qtprinters.h)
     target_link_libraries(${target} PRIVATE ${main} test_support ${ARG_LINKS}
       GTest::gtest GTest::gmock)
     gtest_discover_tests(${target}
