@@ -56,7 +56,7 @@ struct KeyPart
 
 struct KeyDef
 {
-    const char *name;         // "BY_NAME"; the SQL index is "<label>_<name>"
+    const char *name;         // "BY_NAME"; the SQL index is "<innerName>_<name>", shared by two views of one table
     std::vector<KeyPart> parts;
     bool primary = false;
     bool unique = false;
@@ -64,6 +64,10 @@ struct KeyDef
     bool optional = false;    // a record whose components are all zero or blank is left out
     int autoNumber = 0;       // 0 none, 1 the first component is numbered, 2 the second
     const char *description;  // shown in sort choosers: "По наименованию"
+    // Auto-numbering never hands out a number again once it was given, even when
+    // the highest record is deleted: the next number is above the highest ever
+    // given (kept by the storage layer), not the highest present plus 1.
+    bool keepHighWater = false;
 };
 
 struct TableDef
