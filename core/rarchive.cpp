@@ -1,0 +1,115 @@
+#include "core/rarchive.h"
+
+namespace {
+
+// Positions of the fields in table().fields, for the key parts.
+enum Field {
+    F_NUMBER,
+    F_CDATE,
+    F_CTIME,
+    F_REPORTNAME,
+    F_GUID,
+    F_SHA1,
+    F_REMARK,
+    F_VERSION,
+    F_FSIZE,
+    F_FPAGE,
+    F_PAROL,
+    F_ZL1,
+    F_ZL2,
+    F_ZL3,
+    F_ZL4,
+    F_ZL5,
+    F_ZL6,
+    F_ZL7,
+    F_ZL8,
+    F_ZL9,
+    F_TYPES,
+    F_ZB2,
+    F_ZB3,
+    F_ZB4,
+    F_ZB5,
+    F_ZB6,
+    F_ZB7,
+    F_ZB8,
+    F_ZB9,
+    F_ZS1,
+    F_ZS2,
+    F_ZS3,
+    F_ZS4,
+    F_ZS5,
+    F_ZS6,
+    F_ZD1,
+    F_ZD2,
+    F_PAROLHASH,
+};
+
+} // namespace
+
+const TableDef &RArchive::table()
+{
+    static const TableDef def{
+        .label = "RArchive",
+        .prefix = "RAR",
+        .file = "RArchive/RArchive.dat",
+        .innerName = "RArchive",
+        .fields = {
+            {"NUMBER", FieldType::Int32},
+            {"CDATE", FieldType::Int32},
+            {"CTIME", FieldType::Int32},
+            {"REPORTNAME", FieldType::Text, 120},
+            {"GUID", FieldType::Text, 36},
+            {"SHA1", FieldType::Text, 20},
+            {"REMARK", FieldType::Text, 120},
+            {"VERSION", FieldType::UInt8},
+            {"FSIZE", FieldType::Int32},
+            {"FPAGE", FieldType::Int32},
+            // View password of entries made before passwords were hashed; new entries write it
+            // blank.
+            {"PAROL", FieldType::Text, 20},
+            {"ZL1", FieldType::Int32},
+            {"ZL2", FieldType::Int32},
+            {"ZL3", FieldType::Int32},
+            {"ZL4", FieldType::Int32},
+            {"ZL5", FieldType::Int32},
+            {"ZL6", FieldType::Int32},
+            {"ZL7", FieldType::Int32},
+            {"ZL8", FieldType::Int32},
+            {"ZL9", FieldType::Int32},
+            {"TYPES", FieldType::UInt8},
+            {"ZB2", FieldType::UInt8},
+            {"ZB3", FieldType::UInt8},
+            {"ZB4", FieldType::UInt8},
+            {"ZB5", FieldType::UInt8},
+            {"ZB6", FieldType::UInt8},
+            {"ZB7", FieldType::UInt8},
+            {"ZB8", FieldType::UInt8},
+            {"ZB9", FieldType::UInt8},
+            {"ZS1", FieldType::Text, 40},
+            {"ZS2", FieldType::Text, 40},
+            {"ZS3", FieldType::Text, 40},
+            {"ZS4", FieldType::Text, 40},
+            {"ZS5", FieldType::Text, 120},
+            {"ZS6", FieldType::Text, 120},
+            {"ZD1", FieldType::Decimal, 13, 4},
+            {"ZD2", FieldType::Decimal, 13, 4},
+            // Salted hash of the view password (a libsodium password-hash string), so the password
+            // itself is never stored.
+            {"PAROLHASH", FieldType::Text, 128},
+        },
+        .keys = {
+            {.name = "BYNUMBER",
+             .parts = {{F_NUMBER}},
+             .primary = true,
+             .unique = true,
+             .optional = true,
+             .autoNumber = 1,
+             .description = "По уникальному коду"},
+            {.name = "BYDATE",
+             .parts = {{F_CDATE}, {F_CTIME}, {F_NUMBER}},
+             .optional = true,
+             .description = "По дате"},
+        },
+    };
+    return def;
+}

@@ -1,0 +1,147 @@
+#include "support/cannedhttpsserver.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/testenvironment.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+CannedHttpsServer::CannedHttpsServer() : m_dir(std::make_unique<QTemporaryDir>()) {}
+
+CannedHttpsServer::~CannedHttpsServer()
+{
+    stop();
+}
+
+QString CannedHttpsServer::baseUrl() const
+{
+    return u"https://127.0.0.1:"_s + QString::number(m_port);
+}
+
+QString CannedHttpsServer::caFile() const
+{
+    return m_dir->filePath(u"cert.pem"_s);
+}
+
+bool CannedHttpsServer::makeCertificate(QString *error)
+{
+    if (m_haveCertificate)
+        return true;
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(u"openssl"_s,
+                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s,
+                   u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+                   u"-keyout"_s, m_dir->filePath(u"key.pem"_s), u"-out"_s, caFile()});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit
+        || openssl.exitCode() != 0) {
+        if (error)
+            *error = u"openssl failed: "_s + QString::fromLocal8Bit(openssl.readAll());
+        return false;
+    }
+    m_haveCertificate = true;
+    return true;
+}
+
+bool CannedHttpsServer::start(const CannedAnswer &answer, QString *error)
+{
+    stop();
+    if (!m_dir->isValid()) {
+        if (error)
+            *error = u"no temporary folder"_s;
+        return false;
+    }
+    if (!makeCertificate(error))
+        return false;
+
+    const QString bodyFile = m_dir->filePath(u"body"_s);
+    QFile body(bodyFile);
+    if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate) || body.write(answer.body) != answer.body.size()) {
+        if (error)
+            *error = u"cannot write "_s + bodyFile;
+        return false;
+    }
+    body.close();
+    QFile::remove(m_dir->filePath(u"requests.jsonl"_s));
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setReadChannel(QProcess::StandardOutput);
+    m_process->start(u"/usr/bin/python3"_s,
+                     {sourceDir() + u"/tests/support/servers/https_canned_server.py"_s,
+                      u"--cert"_s, caFile(), u"--key"_s, m_dir->filePath(u"key.pem"_s),
+                      u"--record"_s, m_dir->filePath(u"requests.jsonl"_s),
+                      u"--status"_s, QString::number(answer.status),
+                      u"--body-file"_s, bodyFile,
+                      u"--content-type"_s, QString::fromLatin1(answer.contentType),
+                      u"--delay"_s, QString::number(answer.delaySeconds)});
+    if (!m_process->waitForStarted(10000)) {
+        if (error)
+            *error = u"cannot start the server: "_s + m_process->errorString();
+        m_process.reset();
+        return false;
+    }
+    QByteArray line;
+    while (!line.contains('\n')) {
+        if (!m_process->waitForReadyRead(10000))
+            break;
+        line += m_process->readAllStandardOutput();
+    }
+    bool ok = false;
+    const uint port = line.trimmed().toUInt(&ok);
+    if (!ok || port == 0 || port > 65535) {
+        if (error)
+            *error = u"the server gave no port: "_s + QString::fromLocal8Bit(m_process->readAllStandardError());
+        stop();
+        return false;
+    }
+    m_port = quint16(port);
+    return true;
+}
+
+void CannedHttpsServer::stop()
+{
+    if (m_process) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+        m_process.reset();
+    }
+    m_port = 0;
+}
+
+QList<RecordedRequest> CannedHttpsServer::requests() const
+{
+    QList<RecordedRequest> out;
+    QFile file(m_dir->filePath(u"requests.jsonl"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        RecordedRequest r;
+        r.method = o.value(u"method"_s).toString().toUtf8();
+        r.path = o.value(u"path"_s).toString().toUtf8();
+        for (const QJsonValue &h : o.value(u"headers"_s).toArray()) {
+            const QJsonArray pair = h.toArray();
+            r.headers.append({pair.at(0).toString().toUtf8(), pair.at(1).toString().toUtf8()});
+        }
+        r.body = QByteArray::fromBase64(o.value(u"body"_s).toString().toLatin1());
+        out.append(r);
+    }
+    return out;
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""A local HTTPS server with one canned answer, for tests.
+
+It listens on 127.0.0.1 at a free port, prints the port on stdout, appends
+each request (method, path, headers, body in base64) as one JSON line to the
+record file before answering, and answers every request with the status,
+body and content type it was given, after the given delay.
+"""
+
+import argparse
+import base64
+import http.server
+import json
+import os
+import ssl
+import sys
+import threading
+import time
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--record", required=True)
+    parser.add_argument("--status", type=int, default=200)
+    parser.add_argument("--body-file")
+    parser.add_argument("--content-type", default="text/xml; charset=utf-8")
+    parser.add_argument("--delay", type=float, default=0.0)
+    args = parser.parse_args()
+
+    body = b""
+    if args.body_file:
+        with open(args.body_file, "rb") as f:
+            body = f.read()
+    lock = threading.Lock()
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, format, *values):
+            pass
+
+        def record(self, payload):
+            entry = {
+                "method": self.command,
+                "path": self.path,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body": base64.b64encode(payload).decode("ascii"),
+            }
+            with lock, open(args.record, "a", encoding="utf-8") as f:
+                f.write(json.dumps(entry) + "\n")
+                f.flush()
+                os.fsync(f.fileno())
+
+        def answer(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            payload = self.rfile.read(length) if length else b""
+            self.record(payload)
+            if args.delay:
+                time.sleep(args.delay)
+            try:
+                self.send_response(args.status)
+                self.send_header("Content-Type", args.content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.wfile.write(body)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+                pass
+            self.close_connection = True
+
+        do_GET = answer
+        do_POST = answer
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    # The handshake runs in the request's thread, not in the accept loop.
+    server.socket = context.wrap_socket(server.socket, server_side=True,
+                                        do_handshake_on_connect=False)
+    print(server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
