@@ -377,10 +377,15 @@ public:
             }
             if (rc == SQLITE_DONE) {
                 const qint64 rowId = sqlite3_last_insert_rowid(m_db->handle());
-                for (int k : numbered)
-                    if (def().keys[size_t(k)].keepHighWater)
-                        if (auto r = raiseHighWater(k, rec); !r)
+                // Every number stored in a never-reuse key raises its mark,
+                // a typed one too: deleting it must not free it for later.
+                for (size_t k = 0; k < def().keys.size(); ++k) {
+                    const KeyDef &key = def().keys[k];
+                    if (key.keepHighWater && key.autoNumber > 0
+                        && size_t(key.autoNumber) <= key.parts.size())
+                        if (auto r = raiseHighWater(int(k), rec); !r)
                             return r.error();
+                }
                 if (auto r = tx.commit(); !r)
                     return r.error();
                 return rowId;

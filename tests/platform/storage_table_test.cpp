@@ -216,6 +216,22 @@ TEST_F(StorageTable, DeletedHighestNumberIsReusedOnlyWithoutTheHighWaterMark)
     EXPECT_EQ(d.NUMBER, 4);
 }
 
+TEST_F(StorageTable, TypedNumberRaisesTheHighWaterMarkToo)
+{
+    Table<Doc> kept(keptNumbersDef());
+    ASSERT_TRUE(kept.open(path(u"docs.dat"_s)).ok());
+    Doc a = doc(2024);
+    ASSERT_TRUE(kept.insert(a).ok());
+    Doc typed = doc(2024);
+    typed.NUMBER = 5;
+    auto id = kept.insert(typed);
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(kept.remove({id.value(), typed}).ok());
+    Doc next = doc(2024);
+    ASSERT_TRUE(kept.insert(next).ok());
+    EXPECT_EQ(next.NUMBER, 6);
+}
+
 TEST_F(StorageTable, SecondWriterOfARecordIsRefusedAndNothingOverwritten)
 {
     Doc d = doc(2024, u"first"_s);
