@@ -1,16 +1,112 @@
 // The program's entry point: everything else lives in the libraries.
+//
+// Switches besides FPATH=folder and RAM=folder:
+//   --quit-after-show   start, show the frame and quit as soon as it is on
+//                       the screen (used by bench/startup_bench to time the
+//                       start); the environment variable MERVO_QUIT_AFTER_SHOW=1
+//                       does the same.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDate>
+#include <QDir>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+#include "core/programstartup.h"
+#include "core/ui/coreprocedures.h"
+#include "core/ui/coreresourcesregistration.h"
+#include "core/ui/mainframe.h"
+#include "platform/commandline.h"
+#include "platform/daynumber.h"
+#include "platform/russianlocale.h"
+#include "platform/settings.h"
+#include "platform/ui/widgetmessagebox.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Icons come from the desktop's theme; offscreen or on a bare X server Qt
+// finds none, so look in the system's icon folder and take Adwaita.
+void setUpIconTheme()
+{
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == u"hicolor"_s) {
+        QStringList paths = QIcon::themeSearchPaths();
+        if (!paths.contains(u"/usr/share/icons"_s))
+            paths.append(u"/usr/share/icons"_s);
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(u"Adwaita"_s);
+    }
+}
+
+// Qt's own texts (standard dialogs, context menus of entry fields) in Russian.
+void installQtTranslations(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), u"qtbase"_s, u"_"_s,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+// The date this build of the program carries.
+DayNumber programBuildDate()
+{
+    return DayNumbers::fromDate(QDate(2026, 8, 21));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tarvelo"));
-    QApplication::setApplicationName(QStringLiteral("Mervo"));
+    QApplication::setOrganizationName(u"Tarvelo"_s);
+    QApplication::setApplicationName(u"Mervo"_s);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Orlam"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    const QStringList arguments = QApplication::arguments();
+    CommandLine::setGlobal(CommandLine(arguments));
+    const bool quitAfterShow = arguments.contains(u"--quit-after-show"_s) || qEnvironmentVariableIntValue("MERVO_QUIT_AFTER_SHOW") == 1;
+
+    installWidgetMessageBox();
+    RussianLocale::apply();
+    ProgramStartUp::applyLocale();
+    installQtTranslations(app);
+    setUpIconTheme();
+    if (!ProgramStartUp::checkInstallation())
+        return 1;
+    ProgramStartUp::prepareWorkingState();
+    setLfPath(GetListFormatFile(u"Vesk"_s));
+
+    registerCoreWindowResources();
+    registerCoreProcedures();
+    // Other libraries register theirs here as they are built:
+    // registerCounterpartiesProcedures(); registerPaymentsProcedures();
+    // registerOutputProcedures();
+
+    // The data the frame needs when it opens. For now the plain defaults:
+    // caption "Orlam", period code 0. TODO(lead): create the database when
+    // vesk.dat is missing (CreateNewBase), load the current setting variant
+    // (LoadCurrentSetup), return the default firm's name (SET:PAY_OUT_DEFAULT
+    // looked up in Clients2) and SET:PERIOD.
+    FrameInitializer initializer = [] {
+        FrameInitData data;
+        data.periodCode = 0;
+        return data;
+    };
+
+    int result = 0;
+    {
+        Main frame(programBuildDate(), initializer);
+        frame.show();
+        if (quitAfterShow)
+            QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
+        result = app.exec();
+    }
+    FlushListFormats();
+    SettingsStore::sync();
+    return result;
 }

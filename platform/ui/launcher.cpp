@@ -67,11 +67,18 @@ WindowProcedure *Launcher::call(ProcedureCall c)
 void Launcher::host(WindowProcedure *window)
 {
     if (m_mdiArea && window->presentation() == WindowProcedure::Presentation::MdiChild) {
+        // A window that set its own size keeps it inside its frame.
+        const bool sized = window->testAttribute(Qt::WA_Resized);
+        const QSize wanted = window->size();
         QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(window->windowTitle());
         sub->setWindowIcon(window->windowIcon());
         sub->show();
+        if (sized) {
+            const QMargins m = sub->contentsMargins();
+            sub->resize(wanted.grownBy(m).expandedTo(sub->minimumSizeHint()));
+        }
         m_mdiArea->setActiveSubWindow(sub);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,12 +4,17 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 
+#include "platform/errormanager.h"
+#include "platform/ui/focushighlighter.h"
+#include "platform/ui/helpwindow.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/notification.h"
+#include "platform/ui/windowplacement.h"
 #include "platform/ui/windowregistry.h"
 
 namespace {
@@ -29,7 +34,7 @@ WindowProcedure::WindowProcedure(const ProcedureCall &call, QWidget *parent)
 
 WindowProcedure::~WindowProcedure()
 {
-    runClosingSteps();
+    runClosingSteps(false);
 }
 
 bool WindowProcedure::closeAllFlag()
@@ -59,13 +64,28 @@ QMdiSubWindow *WindowProcedure::subWindow() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
+QWidget *WindowProcedure::placeWidget()
+{
+    if (QMdiSubWindow *sub = subWindow())
+        return sub;
+    return this;
+}
+
 bool WindowProcedure::open()
 {
+    // The procedure's name names it in the error manager's messages.
+    ErrorManager::instance().pushProcedure(procedureName());
+    m_nameRegistered = true;
+
     // Guard or registry: a refused copy leaves nothing behind.
     auto &registry = WindowRegistry::instance();
     if (m_guard == Guard::OneWindow) {
-        if (registry.blockMultiWindow(procedureName(), WindowRegistry::Opening, m_windowNumber, this) == 1)
+        if (registry.blockMultiWindow(procedureName(), WindowRegistry::Opening, m_windowNumber, this) == 1) {
+            ErrorManager::instance().popProcedure(procedureName());
+            m_nameRegistered = false;
+            m_closed = true;
             return false;
+        }
     } else {
         registry.registerWindowThread(WindowRegistry::Opening, m_windowNumber, this);
     }
@@ -81,14 +101,39 @@ bool WindowProcedure::open()
             registry.blockMultiWindow(procedureName(), WindowRegistry::Closing, m_windowNumber, this);
         else
             registry.registerWindowThread(WindowRegistry::Closing, m_windowNumber, this);
+        ErrorManager::instance().popProcedure(procedureName());
+        m_nameRegistered = false;
         m_closed = true;
         return false;
     }
     m_opened = true;
+    scaleFonts();
     if (m_call.caller)
         m_call.caller->setEnabled(false);
     Launcher::instance().host(this);
+    // After the scaling, so the place saved in dialog units fits this scale.
+    if (m_keepsPlace)
+        WindowPlacement::FetchWindow(procedureName(), placeWidget());
+    if (m_highlightsFocus) {
+        m_highlighter = new FocusHighlightClass(this);
+        m_highlighter->initForProgram();
+    }
     return true;
+}
+
+void WindowProcedure::scaleFonts()
+{
+    const int scale = AnyFontClass::programScale();
+    if (scale == AnyFontClass::BaseScale)
+        return;
+    QSize maxSize;
+    QMdiArea *area = Launcher::instance().mdiArea();
+    if (area && m_presentation == Presentation::MdiChild)
+        maxSize = area->viewport()->size();
+    else if (QScreen *s = QGuiApplication::primaryScreen())
+        maxSize = s->availableGeometry().size();
+    m_fontScaling.setNoWindowSave(!m_keepsPlace);
+    m_fontScaling.init(this, scale, maxSize);
 }
 
 void WindowProcedure::setCaption(const QString &caption)
@@ -161,6 +206,16 @@ void WindowProcedure::notified(int code, int)
 
 bool WindowProcedure::event(QEvent *event)
 {
+    // F1 opens the window's help topic; the frame's own F1 is for the frame.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && !m_helpTopic.isEmpty()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                HelpWindow::showTopic(m_helpTopic);
+            return true;
+        }
+    }
     if (event->type() == NotificationEvent::eventType()) {
         auto *n = static_cast<NotificationEvent *>(event);
         notified(static_cast<int>(n->code()), n->sender());
@@ -176,23 +231,37 @@ void WindowProcedure::closeEvent(QCloseEvent *event)
         return;
     }
     m_finishing = false;
-    runClosingSteps();
+    runClosingSteps(true);
     event->accept();
 }
 
-void WindowProcedure::runClosingSteps()
+void WindowProcedure::runClosingSteps(bool saving)
 {
     if (m_closed)
         return;
     m_closed = true;
-    if (m_opened)
+    if (m_opened) {
         tearDown();
+        if (saving && m_keepsPlace)
+            WindowPlacement::UpdateWindow(procedureName(), placeWidget());
+    }
     auto &registry = WindowRegistry::instance();
     if (m_guard == Guard::OneWindow)
         registry.blockMultiWindow(procedureName(), WindowRegistry::Closing, m_windowNumber, this);
     else
         registry.registerWindowThread(WindowRegistry::Closing, m_windowNumber, this);
+    if (saving)
+        m_fontScaling.reset();
+    if (m_highlighter) {
+        m_highlighter->Restore();
+        delete m_highlighter;
+        m_highlighter = nullptr;
+    }
     m_resources.reset();
+    if (m_nameRegistered) {
+        ErrorManager::instance().popProcedure(procedureName());
+        m_nameRegistered = false;
+    }
     const bool wasOpened = m_opened;
     m_opened = false;
     if (m_call.caller)

@@ -7,15 +7,20 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/ui/fontscaling.h"
 #include "platform/ui/procedurecall.h"
 #include "platform/ui/windowresources.h"
 
+class FocusHighlightClass;
 class QMdiSubWindow;
 
 // The base of every window procedure (list, form, dialog, report). It runs
-// the opening steps in a fixed order — procedure name, one-window guard or
-// registry, request hand-over, resources, the window's own set-up, scaling,
-// saved place, help topic — and the closing steps in mirror order.
+// the opening steps in a fixed order — procedure name in the error manager,
+// one-window guard or registry, request hand-over, the window's own set-up,
+// font scaling (when the program scale is not 100 %), the window shown, its
+// saved place (windows that keep one), help topic (F1), focus highlighter
+// (forms and dialogs that ask for it) —
+// and the closing steps in mirror order.
 class WindowProcedure : public QWidget
 {
     Q_OBJECT
@@ -39,6 +44,12 @@ public:
     Presentation presentation() const { return m_presentation; }
     const QString &helpTopic() const { return m_helpTopic; }
     bool keepsPlace() const { return m_keepsPlace; }
+    bool highlightsFocus() const { return m_highlightsFocus; }
+    FocusHighlightClass *focusHighlighter() const { return m_highlighter; }
+    const AnyFontClass &fontScaling() const { return m_fontScaling; }
+    // The widget whose place is saved: the hosting sub-window inside the
+    // frame, else the window itself.
+    QWidget *placeWidget();
 
     WindowResources *resources();
     template <class T>
@@ -87,6 +98,10 @@ protected:
     void setPresentation(Presentation p) { m_presentation = p; }
     void setKeepsPlace(bool keeps) { m_keepsPlace = keeps; }
     void setHelpTopic(const QString &topic) { m_helpTopic = topic; }
+    // Forms and dialogs that take typed input highlight their focused entry
+    // field (the program's focus highlighter); lists and viewers do not.
+    // Set before the window opens.
+    void setHighlightsFocus(bool on) { m_highlightsFocus = on; }
     // The caption is set on the hosting sub-window too.
     void setCaption(const QString &caption);
 
@@ -94,7 +109,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void runClosingSteps();
+    // `saving`: the window is being closed (not destroyed), so its place and
+    // layouts can still be read.
+    void runClosingSteps(bool saving);
+    void scaleFonts();
 
     ProcedureCall m_call;
     int m_windowNumber = 0;
@@ -103,10 +121,14 @@ private:
     Guard m_guard = Guard::OneWindow;
     Presentation m_presentation = Presentation::MdiChild;
     bool m_keepsPlace = false;
+    bool m_highlightsFocus = false;
+    bool m_nameRegistered = false;
     bool m_opened = false;
     bool m_closed = false;
     bool m_finishing = false;
     QString m_helpTopic;
     ProcedureResult m_result;
     std::unique_ptr<WindowResources> m_resources;
+    AnyFontClass m_fontScaling;
+    FocusHighlightClass *m_highlighter = nullptr;
 };

@@ -1,0 +1,228 @@
+#include "core/ui/listwindow.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/brwformat.h"
+#include "platform/ui/listsearchfield.h"
+#include "platform/ui/listview.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+ListWindow::ListWindow(const ProcedureCall &call, QWidget *parent) : WindowProcedure(call, parent)
+{
+    setKeepsPlace(true);
+}
+
+ListWindow::~ListWindow() = default;
+
+void ListWindow::setCaptions(const QString &caption, const QString &selectCaption)
+{
+    m_caption = caption;
+    m_selectCaption = selectCaption;
+}
+
+void ListWindow::addKeyTab(const QString &caption, int sortField, std::function<void()> apply)
+{
+    m_tabs.push_back({caption, sortField, std::move(apply)});
+}
+
+void ListWindow::setSearch(std::function<void(const QString &)> apply)
+{
+    m_applySearch = std::move(apply);
+}
+
+void ListWindow::addButton(Button button)
+{
+    m_buttonList.push_back(std::move(button));
+}
+
+QPushButton *ListWindow::button(const QString &id) const
+{
+    for (QPushButton *b : m_buttons)
+        if (b->objectName() == id)
+            return b;
+    return nullptr;
+}
+
+bool ListWindow::setUp()
+{
+    if (!declareList())
+        return false;
+    build();
+    if (isSelectMode())
+        setCaption(m_selectCaption.isEmpty() ? u"Выбор: "_s + m_caption : m_selectCaption);
+    else
+        setCaption(m_caption);
+
+    m_list->setSource(m_source);
+    if (!m_list->setFormatText(m_design))
+        return false;
+    const QString id = m_group.XNAME;
+    m_group = BrwGroup();
+    m_group.XWIN = this;
+    m_group.XNAME = id;
+    m_group.XBROWSE = m_list;
+    BrwFormat(BrwFormats::Load, m_group);
+
+    if (!m_tabs.isEmpty())
+        selectTab(0);
+    if (std::optional<RowSource::Row> row = openingRow())
+        m_list->showRow(*row);
+    else if (m_openAtEnd)
+        m_list->toLast();
+    else
+        m_list->toFirst();
+    m_list->setFocus();
+    return true;
+}
+
+void ListWindow::tearDown()
+{
+    BrwFormat(BrwFormats::Save, m_group);
+}
+
+void ListWindow::build()
+{
+    auto *outer = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    outer->addLayout(left, 1);
+
+    if (m_tabs.size() > 1) {
+        m_tabBar = new QTabBar(this);
+        for (const Tab &t : std::as_const(m_tabs))
+            m_tabBar->addTab(t.caption);
+        left->addWidget(m_tabBar);
+    }
+    if (m_applySearch) {
+        m_search = new ListSearchField(this, this);
+        left->addWidget(m_search);
+        connect(m_search, &ListSearchField::maskChanged, this, [this](const QString &mask) {
+            m_applySearch(mask);
+            m_list->refresh();
+        });
+        connect(m_search, &QLineEdit::returnPressed, this, [this] { m_list->setFocus(); });
+    }
+    m_list = new ListView(this);
+    left->addWidget(m_list, 1);
+
+    m_side = new QVBoxLayout;
+    outer->addLayout(m_side);
+    QList<Button> buttons = m_buttonList;
+    if (isSelectMode())
+        buttons.prepend({u"select"_s, u"&Выбрать"_s, u"Выбрать текущую запись [ENTER]"_s, {}, [this] { chooseCurrent(); }});
+    buttons.append({u"close"_s, u"&Закрыть"_s, u"Закрыть окно [ESC]"_s, QKeySequence(Qt::Key_Escape), [this] { close(); }});
+    for (const Button &b : std::as_const(buttons)) {
+        auto *pb = new QPushButton(b.caption, this);
+        pb->setObjectName(b.id);
+        pb->setToolTip(b.tip);
+        pb->setFocusPolicy(Qt::NoFocus);
+        pb->setEnabled(!(b.changesData && isSelectMode()));
+        connect(pb, &QPushButton::clicked, this, [action = b.action] {
+            if (action)
+                action();
+        });
+        if (!b.key.isEmpty()) {
+            auto *sc = new QShortcut(b.key, this);
+            sc->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(sc, &QShortcut::activated, pb, [pb] {
+                if (pb->isEnabled())
+                    pb->click();
+            });
+        }
+        m_side->addWidget(pb);
+        m_buttons.push_back(pb);
+    }
+    m_side->addStretch(1);
+
+    if (m_tabBar)
+        connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
+            if (i != m_currentTab)
+                selectTab(i);
+        });
+    connect(m_list, &ListView::activated, this, [this](int row) {
+        if (isSelectMode())
+            chooseCurrent();
+        else
+            rowActivated(row);
+    });
+    connect(m_list, &ListView::zoomKeyPressed, this, [this](int action) { BrwFormat(action, m_group); });
+    connect(m_list, &ListView::headerMenuRequested, this, [this](int) { editLayout(); });
+    connect(m_list, &ListView::headerClicked, this, &ListWindow::headerClicked);
+    connect(m_list, &ListView::rowMenuRequested, this, &ListWindow::showRowMenu);
+}
+
+void ListWindow::selectTab(int index)
+{
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    m_currentTab = index;
+    if (m_tabBar && m_tabBar->currentIndex() != index) {
+        const QSignalBlocker block(m_tabBar);
+        m_tabBar->setCurrentIndex(index);
+    }
+    if (m_tabs.at(index).apply)
+        m_tabs.at(index).apply();
+    m_list->clearLocator();
+    const int column = m_list->format().columnOfField(m_tabs.at(index).sortField);
+    QHeaderView *h = m_list->table()->horizontalHeader();
+    h->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        h->setSortIndicator(column, Qt::AscendingOrder);
+    if (m_list->model()->rowCount() > 0)
+        m_list->refresh();
+}
+
+void ListWindow::headerClicked(int column)
+{
+    if (column < 0 || column >= m_list->format().columns.size())
+        return;
+    const int field = m_list->format().columns.at(column).field;
+    for (int i = 0; i < m_tabs.size(); ++i)
+        if (m_tabs.at(i).sortField == field && field > 0) {
+            selectTab(i);
+            return;
+        }
+}
+
+void ListWindow::chooseCurrent()
+{
+    if (!isSelectMode())
+        return;
+    std::any record = m_list->currentRecord();
+    if (!record.has_value())
+        return;
+    finish(Response::Completed, std::move(record));
+}
+
+void ListWindow::rowActivated(int)
+{
+    if (QPushButton *b = button(u"change"_s); b && b->isEnabled())
+        b->click();
+}
+
+void ListWindow::editLayout()
+{
+    callProcedure(u"SetBrwFormat"_s, Request::None, &m_group, [](const ProcedureResult &) {});
+}
+
+void ListWindow::showRowMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    for (QPushButton *b : std::as_const(m_buttons)) {
+        if (b->objectName() == u"close")
+            continue;
+        QAction *a = menu.addAction(b->text());
+        a->setEnabled(b->isEnabled());
+        connect(a, &QAction::triggered, b, &QPushButton::click);
+    }
+    if (menu.isEmpty())
+        return;
+    menu.exec(globalPos);
+}
