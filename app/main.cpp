@@ -14,12 +14,19 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "core/framestartdata.h"
+#include "core/opendatafolder.h"
 #include "core/programstartup.h"
+#include "core/ui/listprocedures.h"
+#include "core/ui/reportprocedures.h"
 #include "core/ui/coreprocedures.h"
 #include "core/ui/coreresourcesregistration.h"
 #include "core/ui/mainframe.h"
 #include "platform/commandline.h"
+#include "output/outputregistration.h"
+#include "output/ui/outputprocedures.h"
 #include "platform/daynumber.h"
+#include "platform/errormanager.h"
 #include "platform/russianlocale.h"
 #include "platform/settings.h"
 #include "platform/ui/widgetmessagebox.h"
@@ -83,18 +90,26 @@ int main(int argc, char **argv)
 
     registerCoreWindowResources();
     registerCoreProcedures();
-    // Other libraries register theirs here as they are built:
-    // registerCounterpartiesProcedures(); registerPaymentsProcedures();
-    // registerOutputProcedures();
+    registerListProcedures();
+    registerReportProcedures();
+    registerOutputProcedures();
+    registerOutputExporters();
 
-    // The data the frame needs when it opens. For now the plain defaults:
-    // caption "Orlam", period code 0. TODO(lead): create the database when
-    // vesk.dat is missing (CreateNewBase), load the current setting variant
-    // (LoadCurrentSetup), return the default firm's name (SET:PAY_OUT_DEFAULT
-    // looked up in Clients2) and SET:PERIOD.
+    // The data files: a first start creates them with their default records;
+    // files that cannot be used stop the program with the error's message.
+    if (auto opened = openDataFolder(); !opened) {
+        ErrorManager::instance().throwError(opened.error());
+        return 1;
+    }
+
+    // What the frame needs of the current setting variant when it opens.
     FrameInitializer initializer = [] {
+        const FrameStartData start = frameStartData();
         FrameInitData data;
-        data.periodCode = 0;
+        if (start.firmFound)
+            data.defaultFirmName = start.firmName;
+        data.periodCode = start.period;
+        data.periodStart = start.dateStart;
         return data;
     };
 

@@ -25,7 +25,6 @@ SetupReportFont::SetupReportFont(const ProcedureCall &call, QWidget *parent) : W
 
 bool SetupReportFont::setUp()
 {
-    ErrorManager::instance().pushProcedure(procedureName());
     setCaption(u"Изменить шрифт по умолчанию для отчетов ?"_s);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(40);
@@ -88,7 +87,6 @@ bool SetupReportFont::setUp()
 
 void SetupReportFont::tearDown()
 {
-    ErrorManager::instance().popProcedure(procedureName());
 }
 
 void SetupReportFont::setFontColor(qint32 color)
