@@ -17,14 +17,15 @@
 #include "core/framestartdata.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
-#include "core/ui/listprocedures.h"
-#include "core/ui/reportprocedures.h"
 #include "core/ui/coreprocedures.h"
 #include "core/ui/coreresourcesregistration.h"
+#include "core/ui/listprocedures.h"
 #include "core/ui/mainframe.h"
-#include "platform/commandline.h"
+#include "core/ui/reportprocedures.h"
+#include "counterparties/ui/counterpartiesprocedures.h"
 #include "output/outputregistration.h"
 #include "output/ui/outputprocedures.h"
+#include "platform/commandline.h"
 #include "platform/daynumber.h"
 #include "platform/errormanager.h"
 #include "platform/russianlocale.h"
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
 
     registerCoreWindowResources();
     registerCoreProcedures();
+    registerCounterpartiesProcedures();
     registerListProcedures();
     registerReportProcedures();
     registerOutputProcedures();

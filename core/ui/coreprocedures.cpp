@@ -6,6 +6,7 @@
 #include "core/ui/browse_setup.h"
 #include "core/ui/calendar.h"
 #include "core/ui/calendarbig.h"
+#include "core/ui/edittext.h"
 #include "core/ui/form_setup.h"
 #include "core/ui/restoredefaults.h"
 #include "core/ui/selectdate.h"
@@ -20,6 +21,7 @@ void registerCoreProcedures()
     // procedure is missing. The print preview is started by the reports
     // themselves, not by name.
     Launcher &l = Launcher::instance();
+    l.registerProcedure(u"EditText"_s, [](const ProcedureCall &c) { return new EditText(c); });
     // Setting variants, the working date, the calendars and the period dialogs.
     l.registerProcedure(u"Browse_Setup"_s, [](const ProcedureCall &c) { return new Browse_Setup(c); });
     l.registerProcedure(u"Form_Setup"_s, [](const ProcedureCall &c) { return new Form_Setup(c); });

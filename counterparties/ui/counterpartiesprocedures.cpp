@@ -1,0 +1,30 @@
+#include "counterparties/ui/counterpartiesprocedures.h"
+
+#include "counterparties/ui/browse_client.h"
+#include "counterparties/ui/browse_cvid.h"
+#include "counterparties/ui/browse_project.h"
+#include "counterparties/ui/browse_treeclient.h"
+#include "counterparties/ui/checkrequisitesprocedure.h"
+#include "counterparties/ui/form_client.h"
+#include "counterparties/ui/form_project.h"
+#include "counterparties/ui/report_allclient.h"
+#include "counterparties/ui/report_client.h"
+#include "counterparties/ui/report_clienttest.h"
+#include "platform/ui/launcher.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void registerCounterpartiesProcedures()
+{
+    Launcher &l = Launcher::instance();
+    l.registerProcedure(u"Browse_Client"_s, [](const ProcedureCall &c) { return new Browse_Client(c); });
+    l.registerProcedure(u"Form_Client"_s, [](const ProcedureCall &c) { return new Form_Client(c); });
+    l.registerProcedure(u"Browse_TreeClient"_s, [](const ProcedureCall &c) { return new Browse_TreeClient(c); });
+    l.registerProcedure(u"Browse_CVid"_s, [](const ProcedureCall &c) { return new Browse_CVid(c); });
+    l.registerProcedure(u"Browse_Project"_s, [](const ProcedureCall &c) { return new Browse_Project(c); });
+    l.registerProcedure(u"Form_Project"_s, [](const ProcedureCall &c) { return new Form_Project(c); });
+    l.registerProcedure(u"CheckRequisites"_s, [](const ProcedureCall &c) { return new CheckRequisitesProcedure(c); });
+    l.registerProcedure(u"Report_ClientTest"_s, &Report_ClientTest::create);
+    l.registerProcedure(u"Report_AllClient"_s, &Report_AllClient::create);
+    l.registerProcedure(u"Report_Client"_s, &Report_Client::create);
+}

@@ -1,0 +1,54 @@
+#include "counterparties/ui/report_client.h"
+
+#include "core/corewindowresources.h"
+#include "counterparties/clientcardreport.h"
+#include "platform/errormanager.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int RecipientLength = 128;
+} // namespace
+
+Report_Client::Report_Client(const ProcedureCall &call, QWidget *parent) : ReportWindow(call, parent)
+{
+    setHelpTopic(u"BrowseClient.htm"_s);
+}
+
+WindowProcedure *Report_Client::create(const ProcedureCall &call)
+{
+    return new Report_Client(call);
+}
+
+QString Report_Client::reportTitle() const
+{
+    return ClientCardReport::dialogTitle();
+}
+
+bool Report_Client::setUp()
+{
+    if (auto *res = resourcesAs<CoreWindowResources>())
+        m_setUp = res->setUp();
+    return ReportWindow::setUp();
+}
+
+std::unique_ptr<ReportEngine> Report_Client::createEngine()
+{
+    auto *res = resourcesAs<CoreWindowResources>();
+    if (!res)
+        return nullptr;
+    auto clients = res->tables().table<Clients>();
+    if (!clients) {
+        ErrorManager::instance().throwError(clients.error());
+        return nullptr;
+    }
+    bool ok = false;
+    const qint32 number = param(0).trimmed().toInt(&ok);
+    Clients probe;
+    probe.NOMER = ok ? number : 0;
+    // The report's e-mail goes to the counterparty by default. A number
+    // that does not exist is reported by the engine (no record).
+    if (auto row = clients.value()->fetch(Clients::BY_NUMBER, probe))
+        eset().ESETTO = row->rec.EMAIL.trimmed().left(RecipientLength);
+    return std::make_unique<ClientCardReport>(clients.value(), probe.NOMER);
+}
