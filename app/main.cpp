@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "core/datadictionary.h"
 #include "core/framestartdata.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
@@ -22,9 +23,14 @@
 #include "core/ui/listprocedures.h"
 #include "core/ui/mainframe.h"
 #include "core/ui/reportprocedures.h"
+#include "counterparties/ui/bikprocedures.h"
 #include "counterparties/ui/counterpartiesprocedures.h"
 #include "output/outputregistration.h"
 #include "output/ui/outputprocedures.h"
+#include "payments/ui/directoryprocedures.h"
+#include "payments/ui/exportprocedures.h"
+#include "payments/ui/paymentsprocedures.h"
+#include "payments/veskdatasession.h"
 #include "platform/commandline.h"
 #include "platform/daynumber.h"
 #include "platform/errormanager.h"
@@ -92,6 +98,10 @@ int main(int argc, char **argv)
     registerCoreWindowResources();
     registerCoreProcedures();
     registerCounterpartiesProcedures();
+    registerBikProcedures();
+    registerPaymentsProcedures();
+    registerDirectoryProcedures();
+    registerExportProcedures();
     registerListProcedures();
     registerReportProcedures();
     registerOutputProcedures();
@@ -103,6 +113,9 @@ int main(int argc, char **argv)
         ErrorManager::instance().throwError(opened.error());
         return 1;
     }
+    // Hold the data folder for this run; only the copy that holds it clears
+    // documents left reserved by a copy that died with its form open.
+    VeskDataSession::startProcessSession(DataDictionary::dataFolder());
 
     // What the frame needs of the current setting variant when it opens.
     FrameInitializer initializer = [] {
@@ -125,5 +138,6 @@ int main(int argc, char **argv)
     }
     FlushListFormats();
     SettingsStore::sync();
+    VeskDataSession::stopProcessSession();
     return result;
 }

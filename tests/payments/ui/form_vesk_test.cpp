@@ -1,0 +1,438 @@
+#include "payments/ui/form_vesk.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "core/clients.h"
+#include "core/datadictionary.h"
+#include "core/programstartup.h"
+#include "core/setup.h"
+#include "core/tablemanagers.h"
+#include "core/ui/coreresourcesregistration.h"
+#include "core/ui/listprocedures.h"
+#include "payments/purposeblock.h"
+#include "payments/ui/askvesk.h"
+#include "payments/ui/browse_vesk.h"
+#include "payments/ui/paymentsprocedures.h"
+#include "payments/veskdocuments.h"
+#include "platform/database.h"
+#include "platform/messagebox.h"
+#include "platform/ui/launcher.h"
+#include "platform/ui/listview.h"
+#include "platform/ui/windowregistry.h"
+#include "platform/workdate.h"
+#include "support/scriptedmessagebox.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Blacklisted = u"Операции по клиенту запрещены - он в черном списке !"_s;
+
+// The counterparty picker as the form calls it: answers at once with the
+// counterparty the test chose.
+qint32 g_pick = 0;
+class FakeClientPicker final : public WindowProcedure
+{
+public:
+    explicit FakeClientPicker(const ProcedureCall &c) : WindowProcedure(c) { setGuard(Guard::Register); }
+
+protected:
+    bool setUp() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            Clients c;
+            c.NOMER = g_pick;
+            finish(g_pick ? Response::Completed : Response::Cancelled, TableRow<Clients>{1, c});
+        });
+        return true;
+    }
+};
+
+class FormVeskTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        DataDictionary::setDataFolder(m_dir.path());
+        setLfPath(m_dir.filePath(u"lf.dat"_s));
+        Database::dropShared(u"BrwFMem"_s);
+        WindowRegistry::instance().reset();
+        Launcher::instance().reset();
+        WindowProcedure::setCloseAllFlag(false);
+        registerCoreWindowResources();
+        registerListProcedures();
+        registerPaymentsProcedures();
+        Launcher::instance().registerProcedure(u"Browse_Client"_s,
+                                               [](const ProcedureCall &c) { return new FakeClientPicker(c); });
+        SetWorkDate(DayNumbers::fromDate(QDate(2026, 4, 20)));
+        m_tables = std::make_unique<TableManagers>();
+        addClient(1, u"ООО Своя фирма"_s);
+        addClient(2, u"ООО Хороший"_s);
+        addClient(3, u"ООО Черный"_s, 1);
+        ::SetUp set;
+        set.CURRENTX = 1;
+        set.PAY_OUT_DEFAULT = 1;
+        set.PERIOD = 93;
+        ASSERT_TRUE(m_tables->table<::SetUp>().value()->insert(set).ok());
+    }
+    void TearDown() override
+    {
+        WindowProcedure::setCloseAllFlag(true);
+        Launcher::instance().closeAll();
+        QApplication::processEvents();
+        WindowProcedure::setCloseAllFlag(false);
+        Launcher::instance().reset();
+        m_tables.reset();
+        SetWorkDate(0);
+        setLfPath({});
+        DataDictionary::setDataFolder({});
+    }
+    void addClient(qint32 n, const QString &name, quint8 black = 0)
+    {
+        Clients c;
+        c.NOMER = n;
+        c.PAY_1 = name;
+        c.BLACKLIS = black;
+        ASSERT_TRUE(m_tables->table<Clients>().value()->insert(c).ok());
+    }
+    void setDefaultFirm(qint32 n)
+    {
+        auto t = m_tables->table<::SetUp>().value();
+        auto row = t->first(::SetUp::BY_CURRENT).value();
+        ASSERT_TRUE(row.has_value());
+        ::SetUp changed = row->rec;
+        changed.PAY_OUT_DEFAULT = n;
+        ASSERT_TRUE(t->update(*row, changed).ok());
+    }
+    Table<Vesk> &docs() { return *m_tables->table<Vesk>().value(); }
+    TableRow<Vesk> reserve(Vesk start = {}) { return VeskDocuments::reserve(*m_tables, start, GetWorkDate()).value(); }
+    TableRow<Vesk> saved(qint32 recipient, DayNumber bank = 0)
+    {
+        Vesk d;
+        d.DATEX = GetWorkDate();
+        d.YEAR = 2026;
+        d.POTREB = recipient;
+        d.PAY = 1;
+        d.S1 = 1000;
+        d.D_BANK = bank;
+        auto id = docs().insert(d);
+        return {id.value(), d};
+    }
+
+    struct Opened
+    {
+        Form_Vesk *form = nullptr;
+        std::optional<ProcedureResult> result;
+    };
+    std::shared_ptr<Opened> open(int request, const TableRow<Vesk> &row, bool copy = false)
+    {
+        auto o = std::make_shared<Opened>();
+        ProcedureCall c;
+        c.name = u"Form_Vesk"_s;
+        c.request = request;
+        c.payload = VeskFormCall{row, copy};
+        c.completion = [o](const ProcedureResult &r) { o->result = r; };
+        o->form = qobject_cast<Form_Vesk *>(Launcher::instance().call(c));
+        return o;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TableManagers> m_tables;
+};
+
+TEST_F(FormVeskTest, WiredDocumentOpensReadOnlyAndDeleteBecomesView)
+{
+    const auto wired = saved(2, GetWorkDate());
+    {
+        auto o = open(Request::Change, wired);
+        ASSERT_NE(o->form, nullptr);
+        EXPECT_TRUE(o->form->isViewOnly());
+        EXPECT_EQ(o->form->windowTitle(), u"Просмотр платежки"_s);
+        EXPECT_TRUE(o->form->button(u"OK"_s)->isHidden());
+        EXPECT_TRUE(o->form->button(u"WIRING"_s)->isHidden());
+        EXPECT_EQ(o->form->button(u"CANCEL"_s)->text(), u"Закрыть"_s);
+        EXPECT_TRUE(o->form->lineField(u"S1"_s)->isReadOnly());
+        EXPECT_TRUE(o->form->purposeField()->isReadOnly());
+        EXPECT_FALSE(o->form->checkField(u"B1"_s)->isEnabled());
+        EXPECT_TRUE(o->form->statementText()->text().startsWith(u"Выписка от 20.04.2026"_s));
+        o->form->cancel();
+    }
+    ScriptedMessageBox boxes;
+    boxes.answer(MessageAnswer::Ok);
+    auto o = open(Request::Delete, wired);
+    ASSERT_NE(o->form, nullptr);
+    EXPECT_TRUE(o->form->isViewOnly());
+    EXPECT_EQ(boxes.last().text, u"Нельзя удалять документ с проводкой по банку !"_s);
+    EXPECT_TRUE(docs().fetchRow(wired.rowId).ok());
+}
+
+TEST_F(FormVeskTest, SaveJoinsTheBlockSetsTheYearAndClearsTheReservation)
+{
+    const auto row = reserve();
+    auto o = open(Request::Insert, row);
+    ASSERT_NE(o->form, nullptr);
+    EXPECT_EQ(o->form->lineField(u"DATEX"_s)->text(), u"20.04.2026"_s);
+    EXPECT_EQ(o->form->lineField(u"POTREB"_s)->text(), u"1"_s);   // the default firm
+    o->form->lineField(u"DATEX"_s)->setText(u"5.01.2027"_s);
+    o->form->lineField(u"S1"_s)->setText(u"1234.5"_s);
+    o->form->lineField(u"ERASE_2"_s)->setText(u"0123456789012345678901234"_s);
+    o->form->purposeField()->setPlainText(u"Оплата по счету 7"_s);
+    EXPECT_EQ(o->form->purposeLength()->text(), u"17"_s);
+    o->form->lineField(u"P104"_s)->setText(u"18210102010011000110"_s);
+    o->form->lineField(u"P106"_s)->setText(u"ТП"_s);
+    ASSERT_TRUE(o->form->save());
+    QApplication::processEvents();
+    ASSERT_TRUE(o->result.has_value());
+    EXPECT_EQ(o->result->response, Response::Completed);
+    const auto stored = docs().fetchRow(row.rowId).value().rec;
+    EXPECT_EQ(stored.YEAR, 2027);
+    EXPECT_EQ(stored.NOMER, row.rec.NOMER);
+    EXPECT_EQ(stored.S1, 123450);
+    EXPECT_EQ(stored.ERASE_2, u"0123456789012345678901234"_s);
+    const PurposeBlock block = PurposeBlock::split(stored.REMARK_1);
+    EXPECT_EQ(block.REMARK.trimmed(), u"Оплата по счету 7"_s);
+    EXPECT_EQ(block.P104.trimmed(), u"18210102010011000110"_s);
+    EXPECT_EQ(block.P106.trimmed(), u"ТП"_s);
+    EXPECT_EQ(VeskDocuments::isReserved(*m_tables, row.rec.NUMBER).value(), false);
+    EXPECT_FALSE(std::any_cast<VeskFormAnswer>(o->result->value).wire);
+}
+
+TEST_F(FormVeskTest, BadInputIsRefusedAtItsFieldAndNothingIsSaved)
+{
+    const auto row = reserve();
+    auto o = open(Request::Insert, row);
+    ASSERT_NE(o->form, nullptr);
+    struct Case
+    {
+        const char *name;
+        QString field;
+        QString value;
+    };
+    const Case cases[] = {
+        {"amount 0", u"S1"_s, u"0"_s},
+        {"amount below 0", u"S1"_s, u"-5"_s},
+        {"amount not a number", u"S1"_s, u"abc"_s},
+        {"date past 2090", u"DATEX"_s, u"02.01.2090"_s},
+        {"code beyond CP1251", u"ERASE_2"_s, u"日本"_s},
+        {"unknown recipient", u"POTREB"_s, u"77"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        o->form->lineField(u"S1"_s)->setText(u"100"_s);
+        o->form->lineField(u"DATEX"_s)->setText(u"20.04.2026"_s);
+        o->form->lineField(u"ERASE_2"_s)->clear();
+        o->form->lineField(u"POTREB"_s)->setText(u"2"_s);
+        QLineEdit *field = o->form->lineField(c.field);
+        field->setText(c.value);
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        EXPECT_FALSE(o->form->save());
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_FALSE(o->result.has_value());
+        EXPECT_EQ(docs().fetchRow(row.rowId).value().rec, row.rec);
+    }
+    // Typing past 800 characters into the purpose is cut at 800.
+    o->form->purposeField()->setPlainText(QString(900, u'а'));
+    EXPECT_EQ(o->form->purposeField()->toPlainText().size(), 800);
+    EXPECT_EQ(o->form->purposeLength()->text(), u"800"_s);
+}
+
+TEST_F(FormVeskTest, BlacklistedRecipientIsRefusedInEveryPath)
+{
+    struct OpenCase
+    {
+        const char *name;
+        Vesk start;
+        bool copy;
+        qint32 defaultFirm;
+    };
+    Vesk preset;
+    preset.POTREB = 3;
+    Vesk source = saved(3).rec;
+    const OpenCase openings[] = {
+        {"caller's preset", preset, false, 1},
+        {"copy", source, true, 1},
+        {"default firm", Vesk{}, false, 3},
+    };
+    for (const OpenCase &c : openings) {
+        SCOPED_TRACE(c.name);
+        setDefaultFirm(c.defaultFirm);
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        auto o = open(Request::Insert, reserve(c.start), c.copy);
+        ASSERT_NE(o->form, nullptr);
+        EXPECT_EQ(boxes.last().text, Blacklisted);
+        EXPECT_EQ(o->form->lineField(u"POTREB"_s)->text(), QString());
+        o->form->close();
+        QApplication::processEvents();
+    }
+    setDefaultFirm(1);
+
+    auto o = open(Request::Insert, reserve());
+    ASSERT_NE(o->form, nullptr);
+    {
+        SCOPED_TRACE("typed number");
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        o->form->lineField(u"POTREB"_s)->setText(u"3"_s);
+        Q_EMIT o->form->lineField(u"POTREB"_s)->editingFinished();
+        EXPECT_EQ(boxes.last().text, Blacklisted);
+        EXPECT_EQ(o->form->lineField(u"POTREB"_s)->text(), QString());
+    }
+    {
+        SCOPED_TRACE("pick");
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        g_pick = 3;
+        o->form->pickRecipient();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(boxes.last().text, Blacklisted);
+        EXPECT_EQ(o->form->lineField(u"POTREB"_s)->text(), QString());
+        g_pick = 2;
+        o->form->pickRecipient();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(o->form->lineField(u"POTREB"_s)->text(), u"2"_s);
+        EXPECT_EQ(o->form->partyLabel(u"CLI_PAY_1"_s)->text(), u"ООО Хороший"_s);
+    }
+    {
+        SCOPED_TRACE("at save: blacklisted after the pick");
+        auto clients = m_tables->table<Clients>().value();
+        Clients probe;
+        probe.NOMER = 2;
+        auto row = clients->fetch(Clients::BY_NUMBER, probe).value();
+        Clients black = row.rec;
+        black.BLACKLIS = 1;
+        ASSERT_TRUE(clients->update(row, black).ok());
+        o->form->lineField(u"S1"_s)->setText(u"10"_s);
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        EXPECT_FALSE(o->form->save());
+        EXPECT_EQ(boxes.last().text, Blacklisted);
+        EXPECT_FALSE(o->result.has_value());
+    }
+}
+
+TEST_F(FormVeskTest, RefusedWiringStaysAskedAndTheListWiresTheLaterSave)
+{
+    auto *list = qobject_cast<Browse_Vesk *>(Launcher::instance().start(u"Browse_Vesk"_s));
+    ASSERT_NE(list, nullptr);
+    list->insertDocument();
+    Form_Vesk *form = nullptr;
+    for (WindowProcedure *w : Launcher::instance().openWindows())
+        if (auto *f = qobject_cast<Form_Vesk *>(w))
+            form = f;
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    {
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        form->wire();   // amount 0: refused
+        EXPECT_EQ(boxes.count(), 1);
+    }
+    EXPECT_TRUE(form->wireRequested());
+    form->lineField(u"S1"_s)->setText(u"500"_s);
+    const qint32 number = form->shownRecord().NUMBER;
+    ASSERT_TRUE(form->save());
+    QApplication::processEvents();
+    Vesk probe;
+    probe.NUMBER = number;
+    const auto stored = docs().fetch(Vesk::KEY_1, probe);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored->rec.D_BANK, GetWorkDate());
+    EXPECT_EQ(stored->rec.S1, 50000);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(FormVeskTest, CancelledInsertFromTheListGivesItsNumbersBack)
+{
+    saved(2);
+    auto *list = qobject_cast<Browse_Vesk *>(Launcher::instance().start(u"Browse_Vesk"_s));
+    ASSERT_NE(list, nullptr);
+    list->insertDocument();
+    Form_Vesk *form = nullptr;
+    for (WindowProcedure *w : Launcher::instance().openWindows())
+        if (auto *f = qobject_cast<Form_Vesk *>(w))
+            form = f;
+    ASSERT_NE(form, nullptr);
+    const qint32 number = form->shownRecord().NUMBER;
+    EXPECT_EQ(number, 2);
+    form->cancel();
+    QApplication::processEvents();
+    Vesk probe;
+    probe.NUMBER = number;
+    EXPECT_FALSE(docs().fetch(Vesk::KEY_1, probe).ok());
+    EXPECT_EQ(VeskDocuments::isReserved(*m_tables, number).value(), false);
+}
+
+TEST_F(FormVeskTest, AskVeskUnwiresAWiredDocument)
+{
+    auto wired = saved(2, GetWorkDate() - 3);
+    std::optional<ProcedureResult> result;
+    ProcedureCall c;
+    c.name = u"AskVesk"_s;
+    c.payload = wired;
+    c.completion = [&result](const ProcedureResult &r) { result = r; };
+    auto *dlg = qobject_cast<AskVesk *>(Launcher::instance().call(c));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(dlg->dateField()->isEnabled());
+    EXPECT_EQ(dlg->dateField()->text(), u"17.04.2026"_s);
+    dlg->accept();
+    QApplication::processEvents();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->response, Response::Completed);
+    EXPECT_EQ(docs().fetchRow(wired.rowId)->rec.D_BANK, 0);
+}
+
+TEST_F(FormVeskTest, ListShowsThePeriodToTomorrowAndRowCommandsNeedRows)
+{
+    auto *list = qobject_cast<Browse_Vesk *>(Launcher::instance().start(u"Browse_Vesk"_s));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->periodStart(), DayNumbers::fromDate(QDate(2026, 4, 1)));
+    EXPECT_EQ(list->periodEnd(), DayNumbers::fromDate(QDate(2026, 4, 21)));
+    EXPECT_EQ(list->list()->model()->rowCount(), 0);
+    EXPECT_FALSE(list->button(u"change"_s)->isEnabled());
+    EXPECT_TRUE(list->button(u"insert"_s)->isEnabled());
+    {
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        list->viewDocument();
+        EXPECT_EQ(boxes.last().text, u"В текущем списке нет документов !"_s);
+    }
+    Vesk tomorrow;
+    tomorrow.DATEX = GetWorkDate() + 1;
+    tomorrow.YEAR = 2026;
+    tomorrow.POTREB = 2;
+    tomorrow.S1 = 700;
+    docs().insert(tomorrow);
+    list->setPeriodStart(list->periodEnd() + 5);   // after the end: becomes the end
+    EXPECT_EQ(list->periodStart(), list->periodEnd());
+    EXPECT_EQ(list->list()->model()->rowCount(), 1);
+    EXPECT_TRUE(list->button(u"change"_s)->isEnabled());
+    EXPECT_EQ(list->recipientLine(0)->text(), u"ООО Хороший"_s);
+    EXPECT_EQ(list->list()->model()->displayText(0, 6), u"ООО Хороший"_s);
+    list->selectTab(2);   // unwired
+    EXPECT_EQ(list->list()->model()->rowCount(), 1);
+    list->selectTab(1);   // wired in the period
+    EXPECT_EQ(list->list()->model()->rowCount(), 0);
+    list->selectTab(0);
+    list->startTotal(SumDocuments::All);
+    for (int i = 0; i < 20 && list->totalRunning(); ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(list->totalField()->text(), u"7.00"_s);
+}
+
+} // namespace

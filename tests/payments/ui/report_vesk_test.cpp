@@ -1,0 +1,157 @@
+#include "payments/ui/report_vesk.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPrinter>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "../../core/reportfixtures.h"
+#include "core/askreportmodel.h"
+#include "core/brwmem.h"
+#include "core/corewindowresources.h"
+#include "core/datadictionary.h"
+#include "core/tablemanagers.h"
+#include "core/vesk.h"
+#include "core/ui/askreport.h"
+#include "platform/database.h"
+#include "platform/protectedfile.h"
+#include "platform/ui/defaultprinter.h"
+#include "support/scriptedmessagebox.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+TEST(Report_VeskParameters, RangeTextAndPrinterChoice)
+{
+    const QString range = Report_Vesk::rangeParameter(80000, 80031);
+    EXPECT_EQ(range, u"80000     80031     "_s);
+    DayNumber first = 0, last = 0;
+    ASSERT_TRUE(Report_Vesk::parseRange(range, first, last));
+    EXPECT_EQ(first, 80000);
+    EXPECT_EQ(last, 80031);
+    EXPECT_FALSE(Report_Vesk::parseRange(QString(), first, last));
+    EXPECT_FALSE(Report_Vesk::parseRange(u"          "_s, first, last));
+    EXPECT_FALSE(Report_Vesk::parseRange(u"80000"_s, first, last));
+
+    bool missing = true;
+    EXPECT_EQ(Report_Vesk::proposedPrinter(QString(), {u"Lenta"_s}, &missing), QString());
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(Report_Vesk::proposedPrinter(u"Lenta"_s, {u"Office"_s, u"Lenta"_s}, &missing), u"Lenta"_s);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(Report_Vesk::proposedPrinter(u"Gone"_s, {u"Office"_s}, &missing), QString());
+    EXPECT_TRUE(missing);
+}
+
+class Report_VeskWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        DataDictionary::setDataFolder(m_dir.path());
+        WindowProcedure::setResourcesFactory(&CoreWindowResources::create);
+        m_tables = std::make_unique<TableManagers>();
+        Vesk v;
+        v.NOMER = 7;
+        v.DATEX = DayNumbers::fromDate(QDate(2026, 3, 5));
+        v.YEAR = 2026;
+        v.S1 = 150000;
+        v.KE = 3;
+        ASSERT_TRUE(m_tables->table<Vesk>().value()->insert(v).ok());
+        m_number = v.NUMBER;
+    }
+    void TearDown() override
+    {
+        m_tables.reset();
+        WindowProcedure::setResourcesFactory({});
+        ProtectedFile::closeAll();
+        Database::dropShared(QString::fromUtf8(BrwMem::table().innerName));
+        DataDictionary::setDataFolder({});
+        Setting<QString>(u"LentaPrinter2"_s, QString()).remove();
+    }
+    // Opens the report of the one document and waits for its output dialog.
+    AskReport *open(QPointer<Report_Vesk> &window)
+    {
+        ProcedureCall call;
+        call.name = u"Report_Vesk"_s;
+        call.params = {QString(), QString::number(m_number)};
+        window = new Report_Vesk(call);
+        EXPECT_TRUE(window->open());
+        AskReport *dialog = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (dialog = window->findChild<AskReport *>()) != nullptr; }));
+        return dialog;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TableManagers> m_tables;
+    qint32 m_number = 0;
+};
+
+TEST_F(Report_VeskWindow, OkKeepsThePrinterOfThePaymentOrdersOnly)
+{
+    const QString defaultName = DefaultPrinter::printer().printerName();
+    RecordingExporters exporters;
+    QPointer<Report_Vesk> window;
+    AskReport *dialog = open(window);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), u"Создать отчет ?"_s);
+    EXPECT_EQ(dialog->model().title(), u"Платежное поручение в банк"_s);
+    EXPECT_FALSE(dialog->model().withPeriod());
+    dialog->model().setPrinterName(u"Lenta"_s);
+    dialog->tabs()->setCurrentIndex(AskReportModel::TabPrint);
+    dialog->accept();
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+
+    EXPECT_EQ(Report_Vesk::savedPrinter(), u"Lenta"_s);
+    // The program's default printer is not touched.
+    EXPECT_EQ(DefaultPrinter::printer().printerName(), defaultName);
+    ASSERT_EQ(exporters.calls.size(), 1);
+    EXPECT_EQ(exporters.calls[0].request.eset.printer.printerName, u"Lenta"_s);
+    EXPECT_GE(exporters.calls[0].request.eset.LINEW, 3);
+    // VES:KE 3: three pages of the one document.
+    ASSERT_EQ(exporters.calls[0].pageTexts.size(), 3);
+    EXPECT_TRUE(exporters.calls[0].pageTexts[2].contains(u"ПЛАТЕЖНОЕ  ПОРУЧЕНИЕ  №  0007"_s));
+}
+
+TEST_F(Report_VeskWindow, CancelLeavesTheRememberedPrinter)
+{
+    Report_Vesk::savePrinter(u"Gone"_s);
+    ScriptedMessageBox boxes;
+    boxes.answer(MessageAnswer::Ok);
+    RecordingExporters exporters;
+    QPointer<Report_Vesk> window;
+    AskReport *dialog = open(window);
+    ASSERT_TRUE(dialog);
+    // No queue of that name: the default printer is proposed, and said so.
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, u"Принтер для платежных поручений \"Gone\" не найден в системе.|"
+                                 u"Будет использован принтер по умолчанию."_s);
+    EXPECT_EQ(dialog->model().printerName(), DefaultPrinter::printer().printerName());
+    dialog->model().setPrinterName(u"Other"_s);
+    dialog->reject();
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    EXPECT_EQ(Report_Vesk::savedPrinter(), u"Gone"_s);
+    EXPECT_TRUE(exporters.calls.isEmpty());
+}
+
+} // namespace
