@@ -27,6 +27,13 @@ QIcon named(const QString &designName)
         {u"exclude"_s, u"process-stop"_s},    {u"fix"_s, u"changes-prevent"_s},
         {u"flag1"_s, u"emblem-important"_s},  {u"flag2"_s, u"emblem-favorite"_s},
         {u"flag3"_s, u"emblem-default"_s},    {u"flag4"_s, u"emblem-ok-symbolic"_s},
+        {u"calendar"_s, u"x-office-calendar"_s}, {u"period"_s, u"x-office-calendar"_s},
+        {u"z_calcul"_s, u"accessories-calculator"_s}, {u"calc"_s, u"accessories-calculator"_s},
+        {u"lock1"_s, u"changes-prevent"_s},   {u"select"_s, u"object-select"_s},
+        {u"z_view1"_s, u"document-print-preview"_s}, {u"pen3"_s, u"document-edit"_s},
+        {u"keyboard"_s, u"input-keyboard"_s}, {u"gotoweb"_s, u"web-browser"_s},
+        {u"z_about"_s, u"help-about"_s},      {u"flag_r"_s, u"emblem-important"_s},
+        {u"travel"_s, u"document-properties"_s},
     };
     const QString own = u":/icons/"_s + base + u".svg"_s;
     QIcon fallback = QFile::exists(own) ? QIcon(own) : QIcon();
