@@ -33,6 +33,9 @@ public:
     AskReportModel(ReportOutputSettings &eset, const SetUp &setUp, const QString &title, bool withPeriod,
                    DayNumber periodStart, DayNumber periodEnd);
 
+    // The setting variant the dialog works with.
+    const SetUp &setUp() const { return m_setUp; }
+
     static QString tabCaption(int tab);
     // A tab is offered when the program can produce its output.
     bool isTabEnabled(int tab) const;

@@ -84,7 +84,8 @@ bool ReportEngine::start()
     }
     m_openFailed = false;
     m_reading = true;
-    m_timer.start();
+    if (!m_paused)
+        m_timer.start();
     return true;
 }
 
@@ -146,6 +147,8 @@ bool ReportEngine::runBatch()
 {
     if (!m_reading)
         return false;
+    if (m_paused)
+        return true;
     // The batch grows while a round takes under 0.8 of the time slice and
     // the event works for at least half a slice; one event over 1.5 slices
     // halves the batch.
@@ -171,8 +174,19 @@ bool ReportEngine::runBatch()
 
 void ReportEngine::runToEnd()
 {
-    while (runBatch()) {
+    while (!m_paused && runBatch()) {
     }
+}
+
+void ReportEngine::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (!m_reading)
+        return;
+    if (paused)
+        m_timer.stop();
+    else
+        m_timer.start();
 }
 
 void ReportEngine::cancel()

@@ -85,8 +85,14 @@ public:
     void cancel();
     // One batch of records; false when the reading is over.
     bool runBatch();
-    // Reads every batch at once (tests, benchmarks) and runs the output.
+    // Reads every batch at once (tests, benchmarks) and runs the output;
+    // stops early while paused.
     void runToEnd();
+    // The pause button: while paused the timer is stopped and a batch asked
+    // for reads nothing. A run started paused opens its report and then
+    // waits.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
 
     bool isReading() const { return m_reading; }
     bool openFailed() const { return m_openFailed; }
@@ -184,6 +190,7 @@ private:
     bool m_pageWriteFailed = false;
 
     bool m_reading = false;
+    bool m_paused = false;
     bool m_openFailed = false;
     bool m_outputRunning = false;
     bool m_finished = false;

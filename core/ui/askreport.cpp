@@ -19,13 +19,21 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "core/corewindowresources.h"
+#include "core/loadcurrentsetup.h"
 #include "core/reportfont.h"
 #include "platform/errormanager.h"
 #include "platform/ui/defaultprinter.h"
 #include "platform/ui/fontscaling.h"
 #include "platform/ui/launcher.h"
+#include "platform/ui/windowprocedure.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString AskPeriodName = u"AskPeriod"_s;
+const QString SelectDateName = u"SelectDate"_s;
+} // namespace
 
 AskReport::AskReport(ReportOutputSettings &eset, const SetUp &setUp, const QString &title, bool withPeriod,
                      DayNumber periodStart, DayNumber periodEnd, QWidget *parent)
@@ -80,23 +88,33 @@ AskReport::AskReport(ReportOutputSettings &eset, const SetUp &setUp, const QStri
     auto *periodRow = new QHBoxLayout;
     m_start = new QDateEdit(this);
     m_end = new QDateEdit(this);
+    // The program's own calendar when it has one, else Qt's popup.
+    const bool ownCalendar = Launcher::instance().isRegistered(SelectDateName);
     for (QDateEdit *e : {m_start, m_end}) {
-        e->setCalendarPopup(true);
+        e->setCalendarPopup(!ownCalendar);
         e->setDisplayFormat(u"dd.MM.yyyy"_s);
     }
     m_start->setToolTip(u"Дата начала периода"_s);
     m_end->setToolTip(u"Дата завершения периода"_s);
+    m_startCalendar = new QPushButton(u"Календарь"_s, this);
+    m_endCalendar = new QPushButton(u"Календарь"_s, this);
+    for (QPushButton *b : {m_startCalendar, m_endCalendar}) {
+        b->setToolTip(u"Календарь"_s);
+        b->setVisible(ownCalendar);
+    }
     m_period = new QPushButton(QIcon::fromTheme(u"x-office-calendar"_s), QString(), this);
     m_period->setToolTip(u"Выбор периода"_s);
-    m_period->setEnabled(Launcher::instance().isRegistered(u"AskPeriod"_s));
+    m_period->setEnabled(Launcher::instance().isRegistered(AskPeriodName));
     auto *startLabel = new QLabel(u"Период &с"_s, this);
     startLabel->setBuddy(m_start);
     auto *endLabel = new QLabel(u"&по"_s, this);
     endLabel->setBuddy(m_end);
     periodRow->addWidget(startLabel);
     periodRow->addWidget(m_start);
+    periodRow->addWidget(m_startCalendar);
     periodRow->addWidget(endLabel);
     periodRow->addWidget(m_end);
+    periodRow->addWidget(m_endCalendar);
     periodRow->addWidget(m_period);
     auto *periodBox = new QWidget(this);
     periodBox->setLayout(periodRow);
@@ -112,7 +130,13 @@ AskReport::AskReport(ReportOutputSettings &eset, const SetUp &setUp, const QStri
     connect(buttons, &QDialogButtonBox::accepted, this, &AskReport::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
+    // The controls sit in one body, disabled while a picker is open over
+    // the dialog.
+    m_body = new QWidget(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_body);
+    auto *layout = new QVBoxLayout(m_body);
     layout->addWidget(m_tabs);
     layout->addWidget(name);
     layout->addLayout(grid);
@@ -136,6 +160,8 @@ AskReport::AskReport(ReportOutputSettings &eset, const SetUp &setUp, const QStri
     connect(printerButton, &QPushButton::clicked, this, &AskReport::choosePrinter);
     connect(fontButton, &QPushButton::clicked, this, &AskReport::chooseFont);
     connect(m_period, &QPushButton::clicked, this, &AskReport::choosePeriod);
+    connect(m_startCalendar, &QPushButton::clicked, this, [this]() { chooseDate(true); });
+    connect(m_endCalendar, &QPushButton::clicked, this, [this]() { chooseDate(false); });
     connect(m_start, &QDateEdit::dateChanged, this, [this](QDate d) {
         if (m_updating)
             return;
@@ -163,9 +189,37 @@ AskReport::AskReport(ReportOutputSettings &eset, const SetUp &setUp, const QStri
     showPeriod();
 }
 
+AskReport::AskReport(ReportOutputSettings &eset, const QString &title, bool withPeriod, DayNumber periodStart,
+                     DayNumber periodEnd, QWidget *parent)
+    : AskReport(eset, currentSetUp(parent), title, withPeriod, periodStart, periodEnd, parent)
+{
+}
+
 AskReport::~AskReport()
 {
     ErrorManager::instance().popProcedure(u"AskReport"_s);
+}
+
+SetUp AskReport::currentSetUp(const QWidget *widget)
+{
+    SetUp variant;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *window = qobject_cast<const WindowProcedure *>(w)) {
+            // The resources are made on first use, so reaching them is not
+            // a change of the window.
+            if (auto *resources = const_cast<WindowProcedure *>(window)->resourcesAs<CoreWindowResources>()) {
+                LoadCurrentSetup(resources->tables(), variant);
+                return variant;
+            }
+        }
+    }
+    return variant;
+}
+
+AskReport *AskReport::ask(ReportOutputSettings &eset, const QString &title, bool withPeriod, DayNumber periodStart,
+                          DayNumber periodEnd, QWidget *parent, Done done)
+{
+    return ask(eset, currentSetUp(parent), title, withPeriod, periodStart, periodEnd, parent, std::move(done));
 }
 
 AskReport *AskReport::ask(ReportOutputSettings &eset, const SetUp &setUp, const QString &title, bool withPeriod,
@@ -284,9 +338,10 @@ void AskReport::chooseFont()
 
 void AskReport::choosePeriod()
 {
-    // The period dialog answers the pair of dates it was given, changed.
+    // The period dialog answers a pair of dates: the period chosen.
     ProcedureCall call;
-    call.name = u"AskPeriod"_s;
+    call.name = AskPeriodName;
+    call.request = Request::Select;
     call.payload = std::pair<DayNumber, DayNumber>(m_model->periodStart(), m_model->periodEnd());
     call.completion = [self = QPointer<AskReport>(this)](const ProcedureResult &result) {
         if (!self || result.response != Response::Completed)
@@ -296,11 +351,71 @@ void AskReport::choosePeriod()
             self->showPeriod();
         }
     };
-    Launcher::instance().call(std::move(call));
+    openPicker(std::move(call));
+}
+
+void AskReport::chooseDate(bool start)
+{
+    ProcedureCall call;
+    call.name = SelectDateName;
+    call.request = Request::Select;
+    call.payload = start ? m_model->periodStart() : m_model->periodEnd();
+    call.completion = [self = QPointer<AskReport>(this), start](const ProcedureResult &result) {
+        if (!self || result.response != Response::Completed)
+            return;
+        if (const auto *date = std::any_cast<DayNumber>(&result.value)) {
+            // The model keeps the start not after the end, as when typed.
+            if (start)
+                self->m_model->setPeriodStart(*date);
+            else
+                self->m_model->setPeriodEnd(*date);
+            self->showPeriod();
+        }
+    };
+    openPicker(std::move(call));
+}
+
+void AskReport::openPicker(ProcedureCall call)
+{
+    if (m_picker || !Launcher::instance().isRegistered(call.name))
+        return;
+    WindowProcedure *picker = Launcher::instance().call(std::move(call));
+    if (!picker)
+        return;
+    // This dialog is modal for the report's window and with it for the
+    // frame: a picker beside it would be blocked as well, so it is put over
+    // the dialog, which waits for it.
+    if (picker->isWindow() && picker->parentWidget() != this) {
+        picker->setParent(this, picker->windowFlags() | Qt::Dialog);
+        picker->show();
+        picker->raise();
+        picker->activateWindow();
+    }
+    m_picker = picker;
+    m_body->setEnabled(false);
+    const auto closed = [this]() {
+        m_picker = nullptr;
+        m_body->setEnabled(true);
+    };
+    connect(picker, &QObject::destroyed, this, closed);
+    connect(picker, &WindowProcedure::procedureFinished, this, closed);
 }
 
 void AskReport::accept()
 {
+    if (m_picker)
+        return;
     m_model->accept();
     QDialog::accept();
+}
+
+void AskReport::done(int result)
+{
+    // Closing the dialog closes a picker still open over it.
+    if (m_picker && result != QDialog::Accepted) {
+        WindowProcedure *picker = m_picker;
+        m_picker = nullptr;
+        picker->close();
+    }
+    QDialog::done(result);
 }

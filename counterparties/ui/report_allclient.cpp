@@ -18,13 +18,6 @@ QString Report_AllClient::reportTitle() const
     return ClientRegisterReport::title();
 }
 
-bool Report_AllClient::setUp()
-{
-    if (auto *res = resourcesAs<CoreWindowResources>())
-        m_setUp = res->setUp();
-    return ReportWindow::setUp();
-}
-
 std::unique_ptr<ReportEngine> Report_AllClient::createEngine()
 {
     auto *res = resourcesAs<CoreWindowResources>();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/setup.h"
 #include "core/ui/reportwindow.h"
 
 // "Report_AllClient": the register of counterparties ("Реестр
@@ -20,9 +19,4 @@ public:
 protected:
     QString reportTitle() const override;
     std::unique_ptr<ReportEngine> createEngine() override;
-    SetUp settingVariant() const override { return m_setUp; }
-    bool setUp() override;
-
-private:
-    SetUp m_setUp;
 };

@@ -13,6 +13,8 @@ constexpr int RecipientLength = 128;
 Report_Client::Report_Client(const ProcedureCall &call, QWidget *parent) : ReportWindow(call, parent)
 {
     setHelpTopic(u"BrowseClient.htm"_s);
+    // One record: the progress window shows only for a run that hangs.
+    setDeferWindow(std::chrono::seconds(10));
 }
 
 WindowProcedure *Report_Client::create(const ProcedureCall &call)
@@ -23,13 +25,6 @@ WindowProcedure *Report_Client::create(const ProcedureCall &call)
 QString Report_Client::reportTitle() const
 {
     return ClientCardReport::dialogTitle();
-}
-
-bool Report_Client::setUp()
-{
-    if (auto *res = resourcesAs<CoreWindowResources>())
-        m_setUp = res->setUp();
-    return ReportWindow::setUp();
 }
 
 std::unique_ptr<ReportEngine> Report_Client::createEngine()

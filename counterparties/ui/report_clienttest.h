@@ -5,17 +5,12 @@
 #include <memory>
 #include <mutex>
 
-#include "core/reportoutputsettings.h"
-#include "core/setup.h"
+#include "core/ui/reportwindow.h"
 #include "counterparties/clienttestscan.h"
 #include "counterparties/vatpayercheck.h"
-#include "platform/ui/windowprocedure.h"
 
-class ClientTestReport;
 class DateSpinBox;
 class QCheckBox;
-class QLabel;
-class QProgressBar;
 class QPushButton;
 
 // "Report_ClientTest": the register of counterparties whose requisites have
@@ -26,7 +21,7 @@ class QPushButton;
 // service per counterparty — runs on a worker thread, so no window waits
 // for the service; the report then prints what it found. When nothing is
 // found the closing message says so.
-class Report_ClientTest final : public WindowProcedure
+class Report_ClientTest final : public ReportWindow
 {
     Q_OBJECT
 
@@ -40,27 +35,29 @@ public:
 
     static WindowProcedure *create(const ProcedureCall &call);
 
-    Stage stage() const { return m_stage; }
-    bool isPaused() const { return m_paused; }
+    Stage stage() const;
     // LOC:TITLE, once "Создать" was pressed.
     const QString &title() const { return m_title; }
-    ReportOutputSettings &eset() { return m_eset; }
     // The time-outs of the tax service's requests; set before "Создать".
     FnsRequestOptions &requestOptions() { return m_requestOptions; }
 
-    QPushButton *startButton() const { return m_start; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *startButton() const { return pauseButton(); }
     QCheckBox *duplicatesBox() const { return m_duplicates; }
     QCheckBox *fnsBox() const { return m_fns; }
     DateSpinBox *dateField() const { return m_date; }
-    QLabel *progressLabel() const { return m_progress; }
 
 Q_SIGNALS:
     // The worker has finished the test (before the report prints).
     void checkFinished();
 
 protected:
-    bool setUp() override;
+    QString reportTitle() const override;
+    QString progressCaption() const override;
+    QString progressText() const override;
+    void addOptions(QVBoxLayout *layout) override;
+    void beginReport() override;
+    void pauseChanged(bool paused) override;
+    std::unique_ptr<ReportEngine> createEngine() override;
     void tearDown() override;
 
 private:
@@ -72,38 +69,25 @@ private:
         std::atomic_bool cancel{false};
     };
 
-    void askOutput();
-    void startOrPause();
-    void beginCheck();
-    void setPaused(bool paused);
     void showCheckProgress(qint64 checked, qint64 found);
     void checkDone(const Result<ClientTestOutcome> &result);
-    void printFindings(QList<ClientTestFinding> findings);
-    void cancelRun();
     void stopWorker();
 
     QString m_par1;
     QString m_par2;
-    SetUp m_setUp;
-    ReportOutputSettings m_eset;
     FnsRequestOptions m_requestOptions;
     QString m_title;
-    Stage m_stage = Stage::AskingOutput;
-    bool m_paused = false;
+    bool m_checking = false;
+    bool m_printing = false;
+    QList<ClientTestFinding> m_findings;
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
-    std::unique_ptr<ClientTestReport> m_engine;
     // The test ran to its end: the closing message depends on what it found.
     bool m_checkCompleted = false;
     qsizetype m_found = 0;
     bool m_bikDirectoryFilled = false;
 
-    QLabel *m_name = nullptr;
-    QLabel *m_progress = nullptr;
-    QProgressBar *m_bar = nullptr;
     QCheckBox *m_duplicates = nullptr;
     QCheckBox *m_fns = nullptr;
     DateSpinBox *m_date = nullptr;
     QPushButton *m_calendar = nullptr;
-    QPushButton *m_start = nullptr;
-    QPushButton *m_cancel = nullptr;
 };

@@ -1,5 +1,9 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +186,48 @@ TEST_F(EngineTest, BatchDoublesWhileFastAndHalvesWhenSlow)
     }
     EXPECT_EQ(batches, (QList<int>{32, 16, 8, 4, 2, 1, 1, 1}));
     report.cancel();
+}
+
+// With the real clock and records that really take time, the reading runs
+// on the event loop in short batches: a timer of the window keeps ticking
+// and no batch holds the loop for long. The bound is generous (the batch
+// aims at 50 ms and may reach about 1.5 of it); a reading that ran in one
+// go would hold the loop for the whole run.
+TEST_F(EngineTest, SlowRecordsLeaveTheEventLoopResponsive)
+{
+    ListReport report(numberedRows(400), 1000);
+    report.afterRecord = []() { QThread::usleep(2000); };
+    report.eset().SKIPPREVIEW = ReportOutputMode::Printer;
+    FinishedCount finished(&report);
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&]() {
+        if (ticks > 0)
+            longestGap = std::max(longestGap, sinceTick.elapsed());
+        ++ticks;
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticker.start();
+    ASSERT_TRUE(report.start());
+    QElapsedTimer run;
+    run.start();
+    while (finished.count() == 0 && run.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ticker.stop();
+
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(report.response(), ReportEngine::Completed);
+    EXPECT_EQ(report.recordsRead(), 400);
+    // 400 records of 2 ms: at least 0.8 s, with the ticker served between
+    // the batches throughout.
+    EXPECT_GE(ticks, 5);
+    EXPECT_LT(longestGap, 300) << ticks << " ticks";
+    EXPECT_GT(report.recordsPerCycle(), 1);
 }
 
 TEST_F(EngineTest, CancelAndFatalStepLeaveNoPageFiles)

@@ -140,6 +140,9 @@ TEST_F(ClientReportWindows, TaxServiceIsAskedOffTheGuiThread)
     QPointer<Report_ClientTest> window = openTest(u"6"_s);
     ASSERT_TRUE(window);
     // Nothing is read before "Создать"; the date shows only with the check.
+    // The window names the output it works for.
+    EXPECT_EQ(window->windowTitle(), u"Печать на принтер"_s);
+    EXPECT_EQ(window->textLabel()->text(), u"Ошибки в реквизитах"_s);
     EXPECT_EQ(window->startButton()->text(), u"Создать"_s);
     EXPECT_TRUE(window->dateField()->isHidden());
     window->fnsBox()->setChecked(true);
@@ -252,6 +255,11 @@ TEST_F(ClientReportWindows, RegisterAndCardTakeTheirParameters)
     {
         RecordingExporters exporters;
         QPointer<Report_Client> window = openPrinting<Report_Client>(u"Report_Client"_s, {QString::number(beta)});
+        // A one-record card does not flash its progress window.
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isDeferred());
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), u"Создание отчета ..."_s);
         ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
         ASSERT_EQ(exporters.calls.size(), 1);
         EXPECT_TRUE(exporters.calls[0].pageTexts.value(0).startsWith(u"Карточка контрагента Бета ИНН"_s));
