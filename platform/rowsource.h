@@ -27,6 +27,22 @@ public:
     };
     using Rows = std::vector<Row>;
 
+    // How one cell looks beyond its row's and its column's colours. Colours
+    // are 0xBBGGRR, -1 leaves the row's or the column's (and, selected, the
+    // list's own); the icon is a picture's design name ("~Flag1.ico") shown
+    // before the cell's text.
+    struct CellStyle
+    {
+        int foreground = -1;
+        int background = -1;
+        int selectedForeground = -1;
+        int selectedBackground = -1;
+        QString icon;
+        bool bold = false;
+
+        bool operator==(const CellStyle &) const = default;
+    };
+
     virtual ~RowSource() = default;
 
     virtual int fieldCount() const = 0;
@@ -39,6 +55,9 @@ public:
     // Colours of a whole row (0xBBGGRR), -1 for the list's own.
     virtual int rowBackground(const Row &) const { return -1; }
     virtual int rowForeground(const Row &) const { return -1; }
+    // The look of the cell of `field` in the row (red invalid values, flags,
+    // marker colours): lists need no painting of their own for them.
+    virtual CellStyle cellStyle(const Row &, int /*field*/) const { return {}; }
 
     // All reads return their rows in key order (readBefore and readLast too).
     virtual Result<Rows> readFirst(int count) = 0;

@@ -72,6 +72,9 @@ public:
         m_foreground = std::move(foreground);
     }
 
+    // The look of single cells, by the record and the field shown.
+    void setCellStyle(std::function<CellStyle(const R &, int field)> style) { m_cellStyle = std::move(style); }
+
     // The record of a row of this source.
     static const TableRow<R> &tableRow(const Row &row) { return *static_cast<const TableRow<R> *>(row.data.get()); }
 
@@ -99,6 +102,10 @@ public:
     int rowForeground(const Row &row) const override
     {
         return m_foreground && row.data ? m_foreground(tableRow(row).rec) : -1;
+    }
+    CellStyle cellStyle(const Row &row, int field) const override
+    {
+        return m_cellStyle && row.data ? m_cellStyle(tableRow(row).rec, field) : CellStyle();
     }
 
     Result<Rows> readFirst(int count) override { return run(base(false), count); }
@@ -316,4 +323,5 @@ private:
     QHash<int, Locator> m_locators;
     std::function<int(const R &)> m_background;
     std::function<int(const R &)> m_foreground;
+    std::function<CellStyle(const R &, int)> m_cellStyle;
 };

@@ -1,9 +1,7 @@
 #include "core/ui/browse_setup.h"
 
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "core/clients.h"
 #include "core/corewindowresources.h"
@@ -73,16 +71,6 @@ bool Browse_Setup::setUp()
         return false;
     list()->setIcon(1, u"~check.ico"_s);
     list()->setTip(u"Список настроек программы"_s);
-    // The list's own menu gives way to the variants' menu.
-    disconnect(list(), &ListView::rowMenuRequested, this, nullptr);
-    connect(list(), &ListView::rowMenuRequested, this, &Browse_Setup::showRowMenu);
-    // F3 on an empty list says so: the button is disabled then.
-    if (QPushButton *view = button(u"view"_s))
-        for (QShortcut *sc : findChildren<QShortcut *>())
-            if (sc->key() == QKeySequence(Qt::Key_F3)) {
-                disconnect(sc, &QShortcut::activated, view, nullptr);
-                connect(sc, &QShortcut::activated, this, [this] { viewVariant(); });
-            }
     WindowedListModel *model = list()->model();
     connect(model, &QAbstractItemModel::modelReset, this, &Browse_Setup::updateButtons);
     connect(model, &QAbstractItemModel::rowsInserted, this, &Browse_Setup::updateButtons);
@@ -253,32 +241,17 @@ void Browse_Setup::viewFirm()
     });
 }
 
-QMenu *Browse_Setup::buildRowMenu(QWidget *parent)
+QList<ListWindow::MenuItem> Browse_Setup::rowMenu() const
 {
-    auto *menu = new QMenu(parent);
-    auto add = [&](const QString &text, const QString &id) {
-        QPushButton *b = button(id);
-        QAction *a = menu->addAction(text);
-        a->setObjectName(id);
-        a->setEnabled(b && b->isEnabled());
-        if (b)
-            connect(a, &QAction::triggered, b, &QPushButton::click);
-    };
-    add(u"Добавить\tIns"_s, u"insert"_s);
-    add(u"Изменить\tCtrl+Enter"_s, u"change"_s);
-    add(u"Удалить\tDel"_s, u"delete"_s);
-    add(u"Настройка\tF3"_s, u"view"_s);
-    menu->addSeparator();
-    add(u"Копия"_s, u"copy"_s);
-    add(u"Текущая"_s, u"current"_s);
-    menu->addSeparator();
-    add(u"Предприятие"_s, u"viewent"_s);
-    return menu;
+    return {{u"insert"_s}, {u"change"_s}, {u"delete"_s}, {u"view"_s}, separator(),
+            {u"copy"_s}, {u"current"_s}, separator(), {u"viewent"_s}};
 }
 
-void Browse_Setup::showRowMenu(const QPoint &globalPos)
+void Browse_Setup::buttonKeyPressed(const QString &id)
 {
-    QMenu *menu = buildRowMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
+    // F3 on an empty list says so: the button is disabled then.
+    if (id == u"view")
+        viewVariant();
+    else
+        ListWindow::buttonKeyPressed(id);
 }

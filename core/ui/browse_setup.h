@@ -8,8 +8,6 @@
 #include "core/ui/listwindow.h"
 #include "platform/tablerowsource.h"
 
-class QMenu;
-
 // The list of setting variants: insert, change, view and delete through
 // Form_Setup, "Копия" (a new variant with every field of the selected one
 // but its number and the current flag), "Текущая" (makes the selected
@@ -35,18 +33,16 @@ public:
     void makeCurrent();
     void viewFirm();
 
-    // The row menu as it pops up; entries are text "\t" shortcut text.
-    QMenu *buildRowMenu(QWidget *parent);
-
 protected:
     bool declareList() override;
     bool setUp() override;
+    QList<MenuItem> rowMenu() const override;
+    void buttonKeyPressed(const QString &id) override;
 
 private:
     void callForm(int request, const TableRow<SetUp> &row);
     void afterForm(const ProcedureResult &result);
     void updateButtons();
-    void showRowMenu(const QPoint &globalPos);
     QString firmName(qint32 number);
     QString projectName(quint16 number);
 

@@ -1,12 +1,10 @@
 #include "core/ui/listwindow.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/brwformat.h"
@@ -43,6 +41,18 @@ void ListWindow::addButton(Button button)
     m_buttonList.push_back(std::move(button));
 }
 
+void ListWindow::addKey(const QKeySequence &key, std::function<void()> action)
+{
+    if (!key.isEmpty() && action)
+        m_keys.push_back({key, std::move(action)});
+}
+
+void ListWindow::addSortHeader(int field, std::function<void()> apply)
+{
+    if (field > 0 && apply)
+        m_sortHeaders.push_back({field, std::move(apply)});
+}
+
 QPushButton *ListWindow::button(const QString &id) const
 {
     for (QPushButton *b : m_buttons)
@@ -71,6 +81,10 @@ bool ListWindow::setUp()
     m_group.XBROWSE = m_list;
     BrwFormat(BrwFormats::Load, m_group);
 
+    for (const auto &[field, apply] : std::as_const(m_sortHeaders))
+        m_list->addSortHeader(field, apply);
+    // A header sort cleared: the tab's order again.
+    m_list->setSortRestore([this] { applyTab(m_currentTab); });
     if (!m_tabs.isEmpty())
         selectTab(0);
     if (std::optional<RowSource::Row> row = openingRow())
@@ -79,6 +93,7 @@ bool ListWindow::setUp()
         m_list->toLast();
     else
         m_list->toFirst();
+    m_opened = true;
     m_list->setFocus();
     return true;
 }
@@ -131,15 +146,18 @@ void ListWindow::build()
         if (!b.key.isEmpty()) {
             auto *sc = new QShortcut(b.key, this);
             sc->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(sc, &QShortcut::activated, pb, [pb] {
-                if (pb->isEnabled())
-                    pb->click();
-            });
+            connect(sc, &QShortcut::activated, this, [this, id = b.id] { buttonKeyPressed(id); });
         }
+        m_buttonKeys.insert(b.id, b.key);
         m_side->addWidget(pb);
         m_buttons.push_back(pb);
     }
     m_side->addStretch(1);
+    for (const auto &[key, action] : std::as_const(m_keys)) {
+        auto *sc = new QShortcut(key, this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, this, action);
+    }
 
     if (m_tabBar)
         connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
@@ -167,16 +185,28 @@ void ListWindow::selectTab(int index)
         const QSignalBlocker block(m_tabBar);
         m_tabBar->setCurrentIndex(index);
     }
+    // A new tab sets its own order: a header sort goes.
+    m_list->clearSort();
+    applyTab(index);
+    // The window reads the list once it has its order (set-up reads it).
+    if (!m_opened)
+        return;
+    if (m_list->model()->rowCount() > 0)
+        m_list->refresh();
+    else if (m_openAtEnd)
+        m_list->toLast();
+    else
+        m_list->toFirst();
+}
+
+void ListWindow::applyTab(int index)
+{
+    if (index < 0 || index >= m_tabs.size())
+        return;
     if (m_tabs.at(index).apply)
         m_tabs.at(index).apply();
     m_list->clearLocator();
-    const int column = m_list->format().columnOfField(m_tabs.at(index).sortField);
-    QHeaderView *h = m_list->table()->horizontalHeader();
-    h->setSortIndicatorShown(column >= 0);
-    if (column >= 0)
-        h->setSortIndicator(column, Qt::AscendingOrder);
-    if (m_list->model()->rowCount() > 0)
-        m_list->refresh();
+    m_list->setSortIndicator(m_list->format().columnOfField(m_tabs.at(index).sortField));
 }
 
 void ListWindow::headerClicked(int column)
@@ -184,6 +214,9 @@ void ListWindow::headerClicked(int column)
     if (column < 0 || column >= m_list->format().columns.size())
         return;
     const int field = m_list->format().columns.at(column).field;
+    // The list sorted itself by this header.
+    if (m_list->hasSortHeader(field))
+        return;
     for (int i = 0; i < m_tabs.size(); ++i)
         if (m_tabs.at(i).sortField == field && field > 0) {
             selectTab(i);
@@ -212,17 +245,58 @@ void ListWindow::editLayout()
     callProcedure(u"SetBrwFormat"_s, Request::None, &m_group, [](const ProcedureResult &) {});
 }
 
-void ListWindow::showRowMenu(const QPoint &globalPos)
+QList<ListWindow::MenuItem> ListWindow::rowMenu() const
 {
-    QMenu menu(this);
-    for (QPushButton *b : std::as_const(m_buttons)) {
-        if (b->objectName() == u"close")
+    QList<MenuItem> items;
+    for (QPushButton *b : std::as_const(m_buttons))
+        if (b->objectName() != u"close")
+            items.push_back({b->objectName(), {}, b->objectName() == u"select" ? u"Enter"_s : QString()});
+    return items;
+}
+
+void ListWindow::buttonKeyPressed(const QString &id)
+{
+    if (QPushButton *b = button(id); b && b->isEnabled())
+        b->click();
+}
+
+QString ListWindow::keyText(const QKeySequence &key)
+{
+    QString text = key.toString(QKeySequence::PortableText);
+    text.replace(u"Return"_s, u"Enter"_s);
+    return text;
+}
+
+QMenu *ListWindow::buildRowMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    for (const MenuItem &item : rowMenu()) {
+        if (item.button.isEmpty()) {
+            menu->addSeparator();
             continue;
-        QAction *a = menu.addAction(b->text());
+        }
+        QPushButton *b = button(item.button);
+        if (!b)
+            continue;
+        QString text = item.text.isEmpty() ? QString(b->text()).remove(u'&') : item.text;
+        const QString key = item.keyText.isEmpty() ? keyText(m_buttonKeys.value(item.button)) : item.keyText;
+        if (!key.isEmpty())
+            text += u'\t' + key;
+        QAction *a = menu->addAction(text);
+        a->setObjectName(item.button);
         a->setEnabled(b->isEnabled());
         connect(a, &QAction::triggered, b, &QPushButton::click);
     }
-    if (menu.isEmpty())
+    return menu;
+}
+
+void ListWindow::showRowMenu(const QPoint &globalPos)
+{
+    QMenu *menu = buildRowMenu(this);
+    if (menu->actions().isEmpty()) {
+        delete menu;
         return;
-    menu.exec(globalPos);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }

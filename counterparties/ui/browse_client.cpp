@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabBar>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,11 +18,12 @@
 #include "core/corewindowresources.h"
 #include "core/cvid.h"
 #include "core/ui/selectmark.h"
+#include "counterparties/clientrowlook.h"
 #include "counterparties/vatpayercheck.h"
-#include "counterparties/ui/clientcelldelegate.h"
 #include "counterparties/ui/form_client.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
+#include "platform/markercolor.h"
 #include "platform/messagebox.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/listsearchfield.h"
@@ -54,6 +54,26 @@ MessageRequest closeBox(const QString &text, MessageIcon icon = MessageIcon::War
 QString fixed(const QString &text, int width)
 {
     return FieldText::pad(text, width);
+}
+
+// The cells of a counterparty by ClientRowLook: the marker column in the
+// marker's colour (selected or not), the mark's flag beside the short name,
+// the exclusion icon beside a black-listed INN, and requisites that fail
+// their check in red (yellow in the selected row).
+RowSource::CellStyle clientCellStyle(const Clients &c, int field)
+{
+    constexpr int Red = 0x0000FF;      // 0xBBGGRR
+    constexpr int Yellow = 0x00FFFF;
+    const ClientRowLook::Cell look = ClientRowLook::cell(c, field);
+    RowSource::CellStyle style;
+    if (look.marker > 0)
+        style.background = style.selectedBackground = Markers::MarkerColor(look.marker, 1);
+    if (look.invalid) {
+        style.foreground = Red;
+        style.selectedForeground = Yellow;
+    }
+    style.icon = look.icon;
+    return style;
 }
 
 } // namespace
@@ -113,7 +133,8 @@ bool Browse_Client::setUp()
 
     m_source = std::make_unique<TableRowSource<Clients>>(clients.value(), Clients::BY_NAME);
     auto &s = *m_source;
-    s.addField(u"Маркер"_s, [](const Clients &c) { return int(c.COLOR); });
+    // The marker column shows its colour only (the cell style).
+    s.addField(u"Маркер"_s, [](const Clients &) { return QVariant(QString()); });
     s.addField(u"Полное наименование"_s, [](const Clients &c) { return c.PAY_1; });
     s.addField(u"Кратко"_s, [](const Clients &c) { return c.NAME; });
     s.addField(u"В"_s, [](const Clients &c) { return ClientListFilter::kindLetter(c); });
@@ -125,17 +146,22 @@ bool Browse_Client::setUp()
     s.addField(u"Банк"_s, [](const Clients &c) { return c.BANK1; });
     s.addField(u"Вид"_s, [this](const Clients &c) { return m_groupNames.value(c.CVID); });
     s.addField(u"Сообщение при выборе"_s, [](const Clients &c) { return c.MESSAGEX; });
-    s.setFilter([this](const Clients &c) { return m_filter.accepts(c); });
+    s.setCellStyle(&clientCellStyle);
+    // Under a header sort the tab's range is kept by the filter.
+    s.setFilter([this](const Clients &c) { return m_filter.accepts(c) && (!m_tabByFilter || inTab(c)); });
     s.setLocator(Clients::BY_NAME, [](const QString &text) {
         Clients c;
         c.PAY_1 = text;
         return std::optional<Clients>(c);
     });
-    s.setLocator(Clients::BY_VID, [this](const QString &text) {
+    // Sorted by "Вид" outside its tab the list has no name locator.
+    s.setLocator(Clients::BY_VID, [this](const QString &text) -> std::optional<Clients> {
+        if (m_tab != GroupTab)
+            return std::nullopt;
         Clients c;
         c.CVID = m_group;
         c.PAY_1 = text;
-        return std::optional<Clients>(c);
+        return c;
     }, 2);
     s.setLocator(Clients::BY_HOME, [](const QString &text) {
         Clients c;
@@ -154,6 +180,20 @@ bool Browse_Client::setUp()
     }, 2);
 
     build();
+    // Column headers sort in the keys of their columns; clearing the sort
+    // gives the tab its key back.
+    m_list->addSortHeader(ClientRowLook::FullName, [this] {
+        m_sortKey = Clients::BY_NAME;
+        applyTab();
+    });
+    m_list->addSortHeader(ClientRowLook::Group, [this] {
+        m_sortKey = Clients::BY_VID;
+        applyTab();
+    });
+    m_list->setSortRestore([this] {
+        m_sortKey = -1;
+        applyTab();
+    });
     if (m_selectMode)
         setCaption(param(0).trimmed() == u"1"_s ? u"Выбор предприятия"_s : u"Выбор контрагента"_s);
     else {
@@ -261,8 +301,6 @@ void Browse_Client::build()
     auto *middle = new QHBoxLayout;
     m_list = new ListView(this);
     m_list->setToolTip(u"Список контрагентов"_s);
-    for (QTableView *t : {m_list->table(), m_list->frozenTable()})
-        t->setItemDelegate(new ClientCellDelegate(t));
     middle->addWidget(m_list, 1);
 
     auto *side = new QVBoxLayout;
@@ -314,6 +352,10 @@ void Browse_Client::build()
     connect(m_list, &ListView::currentRowChanged, this, [this](int) {
         updateInfo();
         updateButtons();
+    });
+    connect(m_list, &ListView::sortChanged, this, [this](int) {
+        updateButtons();
+        updateInfo();
     });
     connect(m_list, &ListView::activated, this, [this](int) {
         if (m_selectMode)
@@ -379,29 +421,54 @@ void Browse_Client::applyTab()
     auto &s = *m_source;
     m_groups->setVisible(m_tab == GroupTab);
     Clients bound;
+    int key = Clients::BY_NAME;
     switch (m_tab) {
     case GroupTab:
-        s.setKey(Clients::BY_VID);
+        key = Clients::BY_VID;
         bound.CVID = m_group;
-        s.setRange(bound, 1, bound, 1);
         break;
     case FirmsTab:
-        s.setKey(Clients::BY_HOME);
+        key = Clients::BY_HOME;
         bound.HOME = 1;
-        s.setRange(bound, 1, bound, 1);
         break;
     case WorkingTab:
     case BlackTab:
-        s.setKey(Clients::BY_BLACKLIST);
+        key = Clients::BY_BLACKLIST;
         bound.BLACKLIS = m_tab == BlackTab ? 1 : 0;
-        s.setRange(bound, 1, bound, 1);
         break;
     default:
-        s.setKey(Clients::BY_NAME);
-        s.clearRange();
         break;
     }
+    // A header sort in another key than the tab's: the tab's range becomes
+    // part of the filter.
+    m_tabByFilter = m_sortKey >= 0 && m_sortKey != key && m_tab != AllTab;
+    if (m_sortKey >= 0 && m_sortKey != key) {
+        s.setKey(m_sortKey);
+        s.clearRange();
+    } else {
+        s.setKey(key);
+        if (m_tab == AllTab)
+            s.clearRange();
+        else
+            s.setRange(bound, 1, bound, 1);
+    }
     m_list->clearLocator();
+}
+
+bool Browse_Client::inTab(const Clients &c) const
+{
+    switch (m_tab) {
+    case GroupTab:
+        return c.CVID == m_group;
+    case FirmsTab:
+        return c.HOME == 1;
+    case WorkingTab:
+        return c.BLACKLIS == 0;
+    case BlackTab:
+        return c.BLACKLIS == 1;
+    default:
+        return true;
+    }
 }
 
 void Browse_Client::selectTab(int tab)
@@ -413,6 +480,9 @@ void Browse_Client::selectTab(int tab)
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(tab);
     }
+    // A new tab sorts in its own key.
+    m_list->clearSort();
+    m_sortKey = -1;
     applyTab();
     m_list->toFirst();
     updateButtons();

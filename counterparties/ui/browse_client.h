@@ -77,6 +77,7 @@ protected:
 private:
     void build();
     void applyTab();
+    bool inTab(const Clients &c) const;
     void updateButtons();
     void updateInfo();
     void runForm(int request, TableRow<Clients> row);
@@ -88,6 +89,9 @@ private:
     bool m_selectMode = false;
     int m_tab = AllTab;
     int m_group = 0;
+    // The key of the header sort, -1 none (the tab's key).
+    int m_sortKey = -1;
+    bool m_tabByFilter = false;
     ClientListFilter m_filter;
     std::unique_ptr<TableRowSource<Clients>> m_source;
     QHash<int, QString> m_groupNames;

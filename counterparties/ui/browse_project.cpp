@@ -1,45 +1,14 @@
 #include "counterparties/ui/browse_project.h"
 
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTableView>
-#include <QTimer>
 
 #include "core/corewindowresources.h"
 #include "counterparties/ui/form_project.h"
 #include "platform/errormanager.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/programicon.h"
-#include "platform/ui/windowedlistmodel.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A closed project shows the exclusion icon beside its name.
-class ProjectCellDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto *model = qobject_cast<const WindowedListModel *>(index.model());
-        if (!model || index.column() >= model->format().columns.size())
-            return;
-        const RowSource::Row *row = model->rowAt(index.row());
-        if (!row || !row->data || model->format().columns.at(index.column()).field != 1)
-            return;
-        if (TableRowSource<Vid>::tableRow(*row).rec.DATE_E != 0) {
-            option->icon = ProgramIcon::named(u"~exclude.ico"_s);
-            option->features |= QStyleOptionViewItem::HasDecoration;
-        }
-    }
-};
-
-} // namespace
 
 Browse_Project::Browse_Project(const ProcedureCall &call, QWidget *parent) : ListWindow(call, parent)
 {
@@ -73,6 +42,13 @@ bool Browse_Project::declareList()
         v.NAME = text;
         return std::optional<Vid>(v);
     });
+    // A closed project shows the exclusion icon beside its name.
+    m_source->setCellStyle([](const Vid &v, int field) {
+        RowSource::CellStyle style;
+        if (field == 1 && v.DATE_E != 0)
+            style.icon = u"~exclude.ico"_s;
+        return style;
+    });
     m_source->setFilter([this](const Vid &v) {
         return m_tab == OpenTab ? v.DATE_E == 0 : m_tab == ClosedTab ? v.DATE_E != 0 : true;
     });
@@ -98,13 +74,6 @@ bool Browse_Project::declareList()
 void Browse_Project::showTab(int tab)
 {
     m_tab = tab;
-    // The list reads itself again only when it shows rows; a tab that was
-    // empty is read here.
-    if (list() && list()->model()->rowCount() == 0)
-        QTimer::singleShot(0, this, [this] {
-            list()->toFirst();
-            updateButtons();
-        });
 }
 
 bool Browse_Project::setUp()
@@ -113,9 +82,9 @@ bool Browse_Project::setUp()
         return false;
     setWindowIcon(ProgramIcon::named(u"briefcase.ico"_s));
     setMinimumSize(320, 100);
-    for (QTableView *t : {list()->table(), list()->frozenTable()})
-        t->setItemDelegate(new ProjectCellDelegate(t));
     connect(list(), &ListView::currentRowChanged, this, [this](int) { updateButtons(); });
+    // A tab that shows no rows leaves no current row to follow.
+    connect(list()->model(), &QAbstractItemModel::modelReset, this, &Browse_Project::updateButtons);
     updateButtons();
     return true;
 }

@@ -18,6 +18,7 @@
 #include "platform/reportfonts.h"
 #include "platform/ui/fontscaling.h"
 #include "platform/ui/groupheaderview.h"
+#include "platform/ui/listcelldelegate.h"
 #include "platform/ui/programicon.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,12 +58,14 @@ ListView::ListView(QWidget *parent) : QWidget(parent)
 {
     m_model = new WindowedListModel(this);
     m_model->setIconProvider([this](int slot) { return iconOf(slot); });
+    m_model->setNamedIconProvider([this](const QString &name) { return iconNamed(name); });
 
     m_table = new QTableView(this);
     m_header = new GroupHeaderView(m_table);
     m_table->setHorizontalHeader(m_header);
     prepareTable(m_table);
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new ListCellDelegate(m_table));
     m_header->setStretchLastSection(true);
 
     m_frozen = new QTableView(m_table);
@@ -70,6 +73,7 @@ ListView::ListView(QWidget *parent) : QWidget(parent)
     m_frozen->setHorizontalHeader(m_frozenHeader);
     prepareTable(m_frozen);
     m_frozen->setModel(m_model);
+    m_frozen->setItemDelegate(new ListCellDelegate(m_frozen));
     m_frozen->setSelectionModel(m_table->selectionModel());
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -116,7 +120,11 @@ ListView::ListView(QWidget *parent) : QWidget(parent)
     for (GroupHeaderView *h : {m_header, m_frozenHeader}) {
         connect(h, &QHeaderView::sectionClicked, this, [this](int column) {
             setClickedColumn(column);
+            clickHeader(column);
             Q_EMIT headerClicked(column);
+            // The header moves its mark to any clicked column by itself: the
+            // mark stays where the order really is.
+            setSortIndicator(m_indicator);
         });
         h->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(h, &QWidget::customContextMenuRequested, this, [this, h](const QPoint &pos) {
@@ -258,6 +266,58 @@ std::any ListView::currentRecord() const
     if (!r || !m_model->source())
         return {};
     return m_model->source()->record(*r);
+}
+
+void ListView::addSortHeader(int field, std::function<void()> apply)
+{
+    if (field > 0 && apply)
+        m_sortHeaders.insert(field, std::move(apply));
+}
+
+void ListView::clickHeader(int column)
+{
+    if (column < 0 || column >= format().columns.size())
+        return;
+    const int field = format().columns.at(column).field;
+    auto it = m_sortHeaders.constFind(field);
+    if (field <= 0 || it == m_sortHeaders.constEnd())
+        return;
+    clearLocator();
+    if (m_sortField == field) {
+        m_sortField = 0;
+        setSortIndicator(-1);
+        if (m_sortRestore)
+            m_sortRestore();
+    } else {
+        m_sortField = field;
+        setSortIndicator(column);
+        (*it)();
+    }
+    if (const RowSource::Row *current = currentSourceRow()) {
+        const RowSource::Row keep = *current;
+        showRow(keep);
+    } else {
+        toFirst();
+    }
+    Q_EMIT sortChanged(m_sortField);
+}
+
+void ListView::clearSort()
+{
+    if (m_sortField == 0)
+        return;
+    m_sortField = 0;
+    setSortIndicator(-1);
+}
+
+void ListView::setSortIndicator(int column)
+{
+    m_indicator = column >= 0 && column < m_model->columnCount() ? column : -1;
+    for (GroupHeaderView *h : {m_header, m_frozenHeader}) {
+        h->setSortIndicatorShown(m_indicator >= 0);
+        if (m_indicator >= 0)
+            h->setSortIndicator(m_indicator, Qt::AscendingOrder);
+    }
 }
 
 void ListView::extendIfNeeded()
@@ -426,6 +486,7 @@ void ListView::lookChanged()
 void ListView::iconsChanged()
 {
     m_iconCache.clear();
+    m_namedIconCache.clear();
     if (m_model->rowCount() > 0)
         Q_EMIT m_model->dataChanged(m_model->index(0, 0),
                                     m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
@@ -441,10 +502,50 @@ QIcon ListView::iconOf(int slot)
     return icon;
 }
 
+QIcon ListView::iconNamed(const QString &name)
+{
+    auto it = m_namedIconCache.constFind(name);
+    if (it != m_namedIconCache.constEnd())
+        return *it;
+    const QIcon icon = ProgramIcon::named(name);
+    m_namedIconCache.insert(name, icon);
+    return icon;
+}
+
 void ListView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateFrozenGeometry();
+}
+
+int ListView::pageRows() const
+{
+    return std::max(1, m_table->viewport()->height() / std::max(1, m_table->verticalHeader()->defaultSectionSize()));
+}
+
+void ListView::readAhead(bool forward, int rows)
+{
+    const int current = currentRow();
+    if (current < 0)
+        return;
+    if (m_extending || (forward ? m_model->reachesEnd() || current + rows < m_model->rowCount() - 1
+                                : m_model->reachesStart() || current - rows > 0))
+        return;
+    m_extending = true;
+    QScrollBar *bar = m_table->verticalScrollBar();
+    if (forward) {
+        const int before = m_model->rowCount();
+        const int added = m_model->extendForward();
+        const int removedFront = before + added - m_model->rowCount();
+        if (removedFront > 0)
+            bar->setValue(std::max(0, bar->value() - removedFront));
+    } else {
+        const int added = m_model->extendBackward();
+        if (added > 0)
+            bar->setValue(bar->value() + added);
+    }
+    m_extending = false;
+    syncPosition();
 }
 
 bool ListView::handleKey(QKeyEvent *e)
@@ -485,16 +586,19 @@ bool ListView::handleKey(QKeyEvent *e)
             return true;
         }
         return false;
+    // The rows a move needs are read before the table moves, so a move
+    // never stops at the edge of the window of rows.
     case Qt::Key_Down:
+        readAhead(true, 1);
+        return false;
     case Qt::Key_PageDown:
-        if (currentRow() >= m_model->rowCount() - 1)
-            extendIfNeeded();
+        readAhead(true, pageRows());
         return false;
     case Qt::Key_Up:
+        readAhead(false, 1);
+        return false;
     case Qt::Key_PageUp:
-        if (currentRow() <= 0 && !m_model->reachesStart()) {
-            extendIfNeeded();
-        }
+        readAhead(false, pageRows());
         return false;
     case Qt::Key_Backspace:
         if (!m_locator.isEmpty()) {
@@ -549,8 +653,25 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
         bar->setValue(bar->value() - move);
         return true;
     }
-    if (event->type() == QEvent::Resize && watched == m_table->viewport())
+    if (event->type() == QEvent::Resize && watched == m_table->viewport()) {
         updateFrozenGeometry();
+        // The current row stays in view as the list is laid out or resized
+        // (a list opened on its last row shows it once it is on screen),
+        // once the table has taken its new size.
+        if (!m_keepingInView) {
+            m_keepingInView = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_keepingInView = false;
+                const QModelIndex current = m_table->selectionModel()->currentIndex();
+                if (!current.isValid())
+                    return;
+                QScrollBar *across = m_table->horizontalScrollBar();
+                const int keep = across->value();
+                m_table->scrollTo(current, QAbstractItemView::EnsureVisible);
+                across->setValue(keep);
+            }, Qt::QueuedConnection);
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

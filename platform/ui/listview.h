@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
@@ -53,6 +55,25 @@ public:
     const RowSource::Row *currentSourceRow() const;
     std::any currentRecord() const;
 
+    // Header sorts: a click on the header of the column showing `field`
+    // sorts the list in the key of that column through `apply` (which
+    // switches the source's key); a second click on it clears the sort and
+    // the restore action gives the list its own order back (its tab's).
+    // Either way the rows are read again around the current record and the
+    // locator follows the new order. The sort is not stored.
+    void addSortHeader(int field, std::function<void()> apply);
+    void setSortRestore(std::function<void()> restore) { m_sortRestore = std::move(restore); }
+    bool hasSortHeader(int field) const { return field > 0 && m_sortHeaders.contains(field); }
+    // The field the header sort stands on, 0 none.
+    int sortField() const { return m_sortField; }
+    // What a left click on the column's header does.
+    void clickHeader(int column);
+    // Drops the header sort without reading (a new tab sets its own order).
+    void clearSort();
+    // The column whose header shows the (ascending) sort mark, -1 none.
+    void setSortIndicator(int column);
+    int sortIndicator() const { return m_indicator; }
+
     // The locator typed so far (typing into the list jumps to the value).
     const QString &locatorText() const { return m_locator; }
     void clearLocator() { m_locator.clear(); }
@@ -78,6 +99,8 @@ Q_SIGNALS:
     void rowMenuRequested(const QPoint &globalPos);
     // Ctrl+0 (3), Ctrl + keypad minus (4), Ctrl + keypad plus (5).
     void zoomKeyPressed(int action);
+    // The header sort changed (after the rows were read): its field, 0 none.
+    void sortChanged(int field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,7 +119,10 @@ private:
     void extendIfNeeded();
     void onPositionAction(int action);
     bool handleKey(QKeyEvent *event);
+    void readAhead(bool forward, int rows);
+    int pageRows() const;
     QIcon iconOf(int slot);
+    QIcon iconNamed(const QString &name);
 
     WindowedListModel *m_model = nullptr;
     QTableView *m_table = nullptr;
@@ -105,9 +131,15 @@ private:
     GroupHeaderView *m_frozenHeader = nullptr;
     QScrollBar *m_position = nullptr;
     QHash<int, QIcon> m_iconCache;
+    QHash<QString, QIcon> m_namedIconCache;
+    QHash<int, std::function<void()>> m_sortHeaders;
+    std::function<void()> m_sortRestore;
+    int m_sortField = 0;
+    int m_indicator = -1;
     QString m_locator;
     QElapsedTimer m_locatorTimer;
     bool m_applying = false;
     bool m_userResizing = false;
     bool m_extending = false;
+    bool m_keepingInView = false;
 };

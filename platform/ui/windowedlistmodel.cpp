@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QBrush>
+#include <QFont>
 
 #include "platform/markercolor.h"
 
@@ -42,6 +43,11 @@ void WindowedListModel::setFormat(const ListFormat &format)
 void WindowedListModel::setIconProvider(std::function<QIcon(int)> provider)
 {
     m_icons = std::move(provider);
+}
+
+void WindowedListModel::setNamedIconProvider(std::function<QIcon(const QString &)> provider)
+{
+    m_namedIcons = std::move(provider);
 }
 
 bool WindowedListModel::failed(const Error &error)
@@ -306,14 +312,23 @@ QVariant WindowedListModel::data(const QModelIndex &index, int role) const
     if (!r || !m_source)
         return {};
     const ListColumn &c = m_format.columns.at(index.column());
+    auto brush = [](int color) { return color >= 0 ? QVariant(QBrush(Markers::toQColor(color))) : QVariant(); };
     switch (role) {
     case Qt::DisplayRole:
         return displayText(index.row(), index.column());
     case Qt::DecorationRole:
-        if (c.icon && m_icons) {
+        if (c.icon) {
+            if (!m_icons)
+                return {};
             const int slot = m_source->value(*r, c.field).toInt();
             if (slot > 0)
                 return m_icons(slot);
+            return {};
+        }
+        if (m_namedIcons) {
+            const QString icon = m_source->cellStyle(*r, c.field).icon;
+            if (!icon.isEmpty())
+                return m_namedIcons(icon);
         }
         return {};
     case Qt::TextAlignmentRole: {
@@ -322,20 +337,36 @@ QVariant WindowedListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(a);
     }
     case Qt::BackgroundRole: {
-        int color = m_source->rowBackground(*r);
+        int color = m_source->cellStyle(*r, c.field).background;
+        if (color < 0)
+            color = m_source->rowBackground(*r);
         if (color < 0)
             color = c.backColor;
-        if (color >= 0)
-            return QBrush(Markers::toQColor(color));
-        return {};
+        return brush(color);
     }
     case Qt::ForegroundRole: {
-        int color = m_source->rowForeground(*r);
+        int color = m_source->cellStyle(*r, c.field).foreground;
+        if (color < 0)
+            color = m_source->rowForeground(*r);
         if (color < 0)
             color = c.textColor;
-        if (color >= 0)
-            return QBrush(Markers::toQColor(color));
+        return brush(color);
+    }
+    case Qt::FontRole:
+        if (m_source->cellStyle(*r, c.field).bold) {
+            // Only the weight is set: the rest is the list's font.
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
         return {};
+    case SelectedForegroundRole: {
+        const int color = m_source->cellStyle(*r, c.field).selectedForeground;
+        return brush(color >= 0 ? color : c.selectedTextColor);
+    }
+    case SelectedBackgroundRole: {
+        const int color = m_source->cellStyle(*r, c.field).selectedBackground;
+        return brush(color >= 0 ? color : c.selectedBackColor);
     }
     default:
         return {};

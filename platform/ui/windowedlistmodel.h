@@ -22,6 +22,10 @@ class WindowedListModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // The colours of a selected cell (a QBrush; none: the list's own), drawn
+    // by ListView's cells: the cell style's, else the column's sfg / sbg.
+    enum Role { SelectedForegroundRole = Qt::UserRole + 1, SelectedBackgroundRole };
+
     explicit WindowedListModel(QObject *parent = nullptr);
     ~WindowedListModel() override;
 
@@ -32,6 +36,8 @@ public:
     const ListFormat &format() const { return m_format; }
     // Icon slot number -> picture, for icon columns.
     void setIconProvider(std::function<QIcon(int slot)> provider);
+    // Design name -> picture, for the icons of cell styles.
+    void setNamedIconProvider(std::function<QIcon(const QString &name)> provider);
 
     // Rows read at a time, and the most rows the window keeps.
     void setChunk(int rows) { m_chunk = std::max(1, rows); }
@@ -85,6 +91,7 @@ private:
     ListFormat m_format;
     std::vector<Picture> m_pictures;
     std::function<QIcon(int)> m_icons;
+    std::function<QIcon(const QString &)> m_namedIcons;
     std::vector<RowSource::Row> m_rows;
     bool m_atStart = true;
     bool m_atEnd = true;

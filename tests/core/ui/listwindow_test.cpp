@@ -2,6 +2,7 @@
 #include "core/programstartup.h"
 #include "core/ui/askcolor.h"
 #include "core/ui/listprocedures.h"
+#include "core/ui/droplistlook.h"
 #include "core/ui/listwindow.h"
 #include "core/ui/selectmark.h"
 #include "core/ui/setbrwformat.h"
@@ -13,8 +14,16 @@
 #include "platform/ui/listview.h"
 #include "platform/ui/windowregistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTest>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -26,7 +35,7 @@ namespace {
 
 struct Thing
 {
-    enum Key { BY_NUMBER, BY_NAME };
+    enum Key { BY_NUMBER, BY_NAME, BY_CODE };
     qint32 NUMBER = 0;
     QString NAME;
     QString CODE;
@@ -40,7 +49,8 @@ struct Thing
             .innerName = "Thing",
             .fields = {{"NUMBER", FieldType::Int32}, {"NAME", FieldType::Text, 40}, {"CODE", FieldType::Text, 10}},
             .keys = {{.name = "BY_NUMBER", .parts = {{0}}, .primary = true, .unique = true, .description = "По номеру"},
-                     {.name = "BY_NAME", .parts = {{1}}, .description = "По наименованию"}},
+                     {.name = "BY_NAME", .parts = {{1}}, .description = "По наименованию"},
+                     {.name = "BY_CODE", .parts = {{2}}, .description = "По коду"}},
         };
         return def;
     }
@@ -55,6 +65,8 @@ struct Thing
 };
 
 Table<Thing> *g_table = nullptr;
+// The list opens on its last row (the setting variant's SET:DOWN).
+bool g_openAtEnd = false;
 
 // A list as later lists declare themselves.
 class Browse_Thing final : public ListWindow
@@ -63,6 +75,9 @@ public:
     explicit Browse_Thing(const ProcedureCall &call) : ListWindow(call), m_source(g_table, Thing::BY_NUMBER) {}
 
     int changes = 0;
+    int inserts = 0;
+    int viewKeys = 0;
+    int refreshKeys = 0;
 
 protected:
     bool declareList() override
@@ -75,11 +90,33 @@ protected:
         setCaptions(u"Предметы"_s, u"Выбор предмета"_s);
         setDesignFormat(u"{f=1 w=40 a=R h='Номер' r}{f=2 w=160 h='Наименование' r}{f=3 w=50 h='Код'}"_s);
         setRowSource(&m_source);
-        addKeyTab(u"По номеру"_s, 1, [this] { m_source.setKey(Thing::BY_NUMBER); });
-        addKeyTab(u"По наименованию"_s, 2, [this] { m_source.setKey(Thing::BY_NAME); });
+        addKeyTab(u"По номеру"_s, 1, [this] {
+            m_source.setKey(Thing::BY_NUMBER);
+            m_source.setFilter({});
+        });
+        addKeyTab(u"По наименованию"_s, 2, [this] {
+            m_source.setKey(Thing::BY_NAME);
+            m_source.setFilter({});
+        });
+        addKeyTab(u"Без кода"_s, 0, [this] {
+            m_source.setKey(Thing::BY_NUMBER);
+            m_source.setFilter([](const Thing &t) { return t.CODE.isEmpty(); });
+        });
+        addSortHeader(3, [this] { m_source.setKey(Thing::BY_CODE); });
         setSearch([this](const QString &mask) { m_source.setSearchMask(mask); });
+        setOpenAtEnd(g_openAtEnd);
         addButton({u"change"_s, u"&Изменить"_s, {}, {}, [this] { ++changes; }, true});
+        addButton({u"insert"_s, u"&Добавить"_s, {}, QKeySequence(Qt::Key_Insert), [this] { ++inserts; }, true});
+        addButton({u"view"_s, u"Просмотр"_s, {}, QKeySequence(Qt::Key_F3), [] {}});
+        addKey(QKeySequence(Qt::Key_F5), [this] { ++refreshKeys; });
         return true;
+    }
+    void buttonKeyPressed(const QString &id) override
+    {
+        if (id == u"view")
+            ++viewKeys;
+        else
+            ListWindow::buttonKeyPressed(id);
     }
 
 private:
@@ -119,6 +156,7 @@ protected:
         Database::dropShared(u"BrwFMem"_s);
         setLfPath({});
         g_table = nullptr;
+        g_openAtEnd = false;
     }
 
     template <class W>
@@ -128,6 +166,33 @@ protected:
             if (auto *x = qobject_cast<W *>(w))
                 return x;
         return nullptr;
+    }
+    // The window's shortcut for a key, as the shortcut map would run it.
+    static void press(QWidget *window, const QKeySequence &key)
+    {
+        int found = 0;
+        for (QShortcut *sc : window->findChildren<QShortcut *>())
+            if (sc->key() == key) {
+                ++found;
+                Q_EMIT sc->activated();
+            }
+        EXPECT_EQ(found, 1) << key.toString().toStdString();
+    }
+    static QStringList menuTexts(ListWindow *list)
+    {
+        std::unique_ptr<QMenu> menu(list->buildRowMenu(nullptr));
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << (a->isSeparator() ? u"-"_s : a->text() + (a->isEnabled() ? u""_s : u" (off)"_s));
+        return texts;
+    }
+    static QList<qint32> numbers(ListWindow *list, int count)
+    {
+        QList<qint32> out;
+        WindowedListModel *m = list->list()->model();
+        for (int r = 0; r < std::min(count, m->rowCount()); ++r)
+            out << TableRowSource<Thing>::tableRow(*m->rowAt(r)).rec.NUMBER;
+        return out;
     }
     static ListWindow *openList()
     {
@@ -285,6 +350,155 @@ TEST_F(ListWindowTest, MarkerDialogAndMarkDialog)
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->windowTitle(), u"Изменить отметку для текущей записи в списке ?"_s);
     EXPECT_FALSE(single->choiceButton(5)->isEnabled());
+}
+
+TEST_F(ListWindowTest, RowMenuAndKeysGoThroughTheHooks)
+{
+    auto *list = static_cast<Browse_Thing *>(openList());
+    ASSERT_NE(list, nullptr);
+    // By default the buttons, each with its key, but "Закрыть".
+    EXPECT_EQ(menuTexts(list), (QStringList{u"Изменить"_s, u"Добавить\tIns"_s, u"Просмотр\tF3"_s}));
+    EXPECT_EQ(ListWindow::keyText(QKeySequence(Qt::CTRL | Qt::Key_Return)), u"Ctrl+Enter"_s);
+    EXPECT_EQ(ListWindow::keyText(QKeySequence(Qt::Key_Delete)), u"Del"_s);
+
+    std::unique_ptr<QMenu> menu(list->buildRowMenu(nullptr));
+    QAction *insert = menu->findChild<QAction *>(u"insert"_s);
+    ASSERT_NE(insert, nullptr);
+    insert->trigger();
+    EXPECT_EQ(list->inserts, 1);
+
+    press(list, QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(list->inserts, 2);
+    // A disabled button's key does nothing, and its menu item is off.
+    list->button(u"insert"_s)->setEnabled(false);
+    press(list, QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(list->inserts, 2);
+    EXPECT_EQ(menuTexts(list).at(1), u"Добавить\tIns (off)"_s);
+    // A list answers a key itself; a key of no button runs its action.
+    list->button(u"view"_s)->setEnabled(false);
+    press(list, QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(list->viewKeys, 1);
+    press(list, QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(list->refreshKeys, 1);
+}
+
+TEST_F(ListWindowTest, SelectModeMenuLeadsWithTheChoice)
+{
+    ProcedureCall c;
+    c.name = u"Browse_Thing"_s;
+    c.request = Request::Select;
+    auto *list = qobject_cast<ListWindow *>(Launcher::instance().call(std::move(c)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(menuTexts(list),
+              (QStringList{u"Выбрать\tEnter"_s, u"Изменить (off)"_s, u"Добавить\tIns (off)"_s, u"Просмотр\tF3"_s}));
+}
+
+TEST_F(ListWindowTest, AnEmptyTabGivesWayToTheNextTabsRows)
+{
+    ListWindow *list = openList();
+    ASSERT_NE(list, nullptr);
+    list->selectTab(2);
+    EXPECT_EQ(list->list()->model()->rowCount(), 0);
+    list->selectTab(1);
+    EXPECT_EQ(list->list()->model()->rowCount(), 30);
+    EXPECT_EQ(list->list()->currentRow(), 0);
+    list->selectTab(2);
+    list->selectTab(0);
+    EXPECT_EQ(numbers(list, 2), (QList<qint32>{1, 2}));
+}
+
+TEST_F(ListWindowTest, HeaderOfAKeyColumnSortsAndATabClearsIt)
+{
+    ListWindow *list = openList();
+    ASSERT_NE(list, nullptr);
+    list->show();
+    QHeaderView *header = list->list()->table()->horizontalHeader();
+    auto clickOn = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    // The header of a tab's column selects the tab.
+    clickOn(1);
+    EXPECT_EQ(list->currentTab(), 1);
+    EXPECT_EQ(list->list()->sortIndicator(), 1);
+    list->list()->toFirst();
+    EXPECT_EQ(numbers(list, 2), (QList<qint32>{30, 29}));   // "Предмет 01", "Предмет 02"
+
+    // "Код" has a key of its own: K1, K10, K11, ...
+    clickOn(2);
+    EXPECT_EQ(list->currentTab(), 1);
+    EXPECT_EQ(list->list()->sortField(), 3);
+    EXPECT_EQ(list->list()->sortIndicator(), 2);
+    list->list()->toFirst();
+    EXPECT_EQ(numbers(list, 3), (QList<qint32>{1, 10, 11}));
+    // Again: the tab's order comes back.
+    clickOn(2);
+    EXPECT_EQ(list->list()->sortField(), 0);
+    EXPECT_EQ(list->list()->sortIndicator(), 1);
+    list->list()->toFirst();
+    EXPECT_EQ(numbers(list, 2), (QList<qint32>{30, 29}));
+
+    // A new tab drops the header sort.
+    clickOn(2);
+    list->selectTab(0);
+    EXPECT_EQ(list->list()->sortField(), 0);
+    EXPECT_EQ(list->list()->sortIndicator(), 0);
+    list->list()->toFirst();
+    EXPECT_EQ(numbers(list, 3), (QList<qint32>{1, 2, 3}));
+}
+
+TEST_F(ListWindowTest, OpensOnItsLastRowWhenAsked)
+{
+    g_openAtEnd = true;
+    ListWindow *list = openList();
+    ASSERT_NE(list, nullptr);
+    list->resize(500, 400);
+    list->show();
+    QApplication::processEvents();
+    ListView *view = list->list();
+    EXPECT_TRUE(view->model()->reachesEnd());
+    ASSERT_EQ(view->currentRow(), view->model()->rowCount() - 1);
+    EXPECT_EQ(TableRowSource<Thing>::tableRow(*view->currentSourceRow()).rec.NUMBER, 30);
+    auto shown = [&] {
+        QTableView *t = view->table();
+        return t->viewport()->rect().contains(t->visualRect(view->model()->index(view->currentRow(), 0)));
+    };
+    EXPECT_TRUE(shown());
+    // A smaller place (restored after the list opened) keeps the row in view.
+    list->resize(500, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown());
+    // An empty tab left for another: its last row again.
+    list->selectTab(2);
+    list->selectTab(0);
+    EXPECT_EQ(TableRowSource<Thing>::tableRow(*view->currentSourceRow()).rec.NUMBER, 30);
+}
+
+TEST_F(ListWindowTest, DropListsGetTheStandardLook)
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!paths.contains(u"/usr/share/icons"_s))
+        paths.append(u"/usr/share/icons"_s);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(u"Adwaita"_s);
+
+    QComboBox combo;
+    combo.addItems({u"Все"_s, u"Рабочие"_s});
+    combo.resize(160, 28);
+    const QImage before = combo.grab().toImage();
+    SetBrowseLook(combo);
+    const QImage after = combo.grab().toImage();
+    EXPECT_EQ(combo.view()->palette().color(QPalette::Base), QColor(0xF5, 0xF5, 0xF5));
+
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
+    ASSERT_TRUE(arrow.isValid());
+    // The drop button shows the picture in place of the arrow; the text stays.
+    EXPECT_NE(before.copy(arrow), after.copy(arrow));
+    const QRect text(2, 2, arrow.left() - 8, combo.height() - 4);
+    EXPECT_EQ(before.copy(text), after.copy(text));
 }
 
 } // namespace

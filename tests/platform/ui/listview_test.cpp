@@ -1,3 +1,4 @@
+#include "platform/markercolor.h"
 #include "platform/tablerowsource.h"
 #include "platform/transaction.h"
 #include "platform/ui/listsearchfield.h"
@@ -5,12 +6,18 @@
 #include "platform/ui/windowedlistmodel.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +268,248 @@ TEST_F(WindowedListTest, ListViewOpensOnTheLastRowAndScrollsBack)
     for (QChar c : u"777"_s)
         click(view.table(), Qt::Key_7, Qt::NoModifier, QString(c));
     EXPECT_EQ(numberOf(view.currentSourceRow()), 777);
+}
+
+// Pictures come from the desktop theme, which offscreen needs pointing at.
+void useIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!paths.contains(u"/usr/share/icons"_s))
+        paths.append(u"/usr/share/icons"_s);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(u"Adwaita"_s);
+}
+
+// Whether the cell's background, right of its icon and text, is about `bgr`
+// (the style may shade a selection a little).
+bool cellIs(const QImage &image, QTableView *t, const QModelIndex &index, int bgr)
+{
+    const QRect r = t->visualRect(index);
+    const QColor p = image.pixelColor(r.right() - 3, r.center().y());
+    const QColor c = Markers::toQColor(bgr);
+    return std::abs(p.red() - c.red()) < 40 && std::abs(p.green() - c.green()) < 40 && std::abs(p.blue() - c.blue()) < 40;
+}
+
+// A small table of its own whose names run against the numbers.
+class SmallListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(bool(m_table.open(m_dir.filePath(u"items.dat"_s))));
+        for (int i = 1; i <= 40; ++i) {
+            Item it{i, u"Позиция %1"_s.arg(41 - i, 2, 10, QChar(u'0'))};
+            ASSERT_TRUE(bool(m_table.insert(it)));
+        }
+        m_source = std::make_unique<TableRowSource<Item>>(&m_table, Item::BY_NUMBER);
+        m_source->addField(u"Номер"_s, [](const Item &i) { return i.NUMBER; });
+        m_source->addField(u"Наименование"_s, [](const Item &i) { return i.NAME; });
+    }
+    // The numbers of the rows before, at and after the current one.
+    static QList<qint32> around(const ListView &view)
+    {
+        const int at = view.currentRow();
+        return {numberOf(view.model()->rowAt(at - 1)), numberOf(view.model()->rowAt(at)),
+                numberOf(view.model()->rowAt(at + 1))};
+    }
+
+    QTemporaryDir m_dir;
+    Table<Item> m_table;
+    std::unique_ptr<TableRowSource<Item>> m_source;
+};
+
+TEST_F(SmallListTest, CellStylesComeBeforeRowAndColumnColours)
+{
+    useIconTheme();
+    constexpr int Red = 0x0000FF, Yellow = 0x00FFFF, Green = 0x00FF00, Grey = 0xC0C0C0, Blue = 0xFF0000;
+    m_source->setRowColors([](const Item &i) { return i.NUMBER == 1 || i.NUMBER == 2 ? Grey : -1; });
+    m_source->setCellStyle([](const Item &i, int field) {
+        RowSource::CellStyle style;
+        if (i.NUMBER == 2 && field == 2) {
+            style.foreground = Red;
+            style.selectedForeground = Yellow;
+            style.icon = u"~exclude.ico"_s;
+            style.bold = true;
+        }
+        if (i.NUMBER == 3 && field == 1)
+            style.background = style.selectedBackground = Blue;
+        return style;
+    });
+    WindowedListModel model;
+    model.setSource(m_source.get());
+    model.setFormat(*ListFormat::parse(u"{f=1 w=50 h='Номер' bg=15658734 sbg=65280}{f=2 w=200 h='Наименование' fg=8421504}"_s));
+    ASSERT_EQ(model.toFirst(), 0);
+    auto color = [&](int row, int column, int role) {
+        const QVariant v = model.data(model.index(row, column), role);
+        return v.isValid() ? Markers::fromQColor(v.value<QBrush>().color()) : -1;
+    };
+    struct Case
+    {
+        const char *what;
+        int row, column, role, expected;
+    };
+    const Case cases[] = {
+        {"row colour over the column's", 0, 0, Qt::BackgroundRole, Grey},
+        {"column colour in a plain row", 3, 0, Qt::BackgroundRole, 0xEEEEEE},
+        {"cell style over the row's", 2, 0, Qt::BackgroundRole, Blue},
+        {"cell text colour", 1, 1, Qt::ForegroundRole, Red},
+        {"column text colour", 0, 1, Qt::ForegroundRole, 0x808080},
+        {"cell selected text", 1, 1, WindowedListModel::SelectedForegroundRole, Yellow},
+        {"no selected text colour", 0, 1, WindowedListModel::SelectedForegroundRole, -1},
+        {"column sbg", 0, 0, WindowedListModel::SelectedBackgroundRole, Green},
+        {"cell selected background", 2, 0, WindowedListModel::SelectedBackgroundRole, Blue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(color(c.row, c.column, c.role), c.expected);
+    }
+    EXPECT_TRUE(model.data(model.index(1, 1), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::FontRole).isValid());
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::DecorationRole).isValid(), false);
+    // Without a picture provider the model names no picture.
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::DecorationRole).isValid(), false);
+
+    ListView view;
+    view.resize(400, 300);
+    view.setSource(m_source.get());
+    ASSERT_TRUE(view.setFormatText(model.format().toText()));
+    view.show();
+    view.toFirst();
+    EXPECT_FALSE(view.model()->data(view.model()->index(1, 1), Qt::DecorationRole).value<QIcon>().isNull());
+
+    // The selected row is drawn in the cells' selected colours.
+    view.setCurrentRow(3);
+    QApplication::processEvents();
+    QImage shot = view.table()->viewport()->grab().toImage();
+    EXPECT_TRUE(cellIs(shot, view.table(), view.model()->index(3, 0), Green));
+    EXPECT_TRUE(cellIs(shot, view.table(), view.model()->index(4, 0), 0xEEEEEE));
+    EXPECT_FALSE(cellIs(shot, view.table(), view.model()->index(4, 0), Green));
+    view.setCurrentRow(1);
+    QApplication::processEvents();
+    shot = view.table()->viewport()->grab().toImage();
+    const QRect text = view.table()->visualRect(view.model()->index(1, 1));
+    bool yellow = false;
+    for (int x = text.left(); x <= text.right() && !yellow; ++x)
+        for (int y = text.top(); y <= text.bottom() && !yellow; ++y) {
+            const QColor p = shot.pixelColor(x, y);
+            yellow = p.red() > 200 && p.green() > 200 && p.blue() < 90;
+        }
+    EXPECT_TRUE(yellow) << "the selected red cell's text is not yellow";
+}
+
+TEST_F(SmallListTest, HeaderClicksSortInTheColumnsKeyAndBack)
+{
+    ListView view;
+    view.resize(400, 300);
+    view.setSource(m_source.get());
+    ASSERT_TRUE(view.setFormatText(u"{f=1 w=50 h='Номер'}{f=2 w=200 h='Наименование'}"_s));
+    view.addSortHeader(2, [this] { m_source->setKey(Item::BY_NAME); });
+    int restored = 0;
+    view.setSortRestore([this, &restored] {
+        ++restored;
+        m_source->setKey(Item::BY_NUMBER);
+    });
+    QSignalSpy changes(&view, &ListView::sortChanged);
+    view.show();
+    view.toFirst();
+    view.setCurrentRow(4);                       // number 5
+    QHeaderView *header = view.table()->horizontalHeader();
+    auto clickOn = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+
+    clickOn(1);
+    EXPECT_EQ(view.sortField(), 2);
+    EXPECT_EQ(around(view), (QList<qint32>{6, 5, 4}));      // by name, on the same record
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // A header without a key of its own changes nothing, its mark included.
+    clickOn(0);
+    EXPECT_EQ(view.sortField(), 2);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    clickOn(1);
+    EXPECT_EQ(view.sortField(), 0);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(around(view), (QList<qint32>{4, 5, 6}));
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(changes.at(1).at(0).toInt(), 0);
+
+    // Dropping the sort (a new tab) reads nothing and restores nothing.
+    view.clickHeader(1);
+    view.clearSort();
+    EXPECT_EQ(view.sortField(), 0);
+    EXPECT_EQ(restored, 1);
+    EXPECT_FALSE(header->isSortIndicatorShown());
+}
+
+TEST_F(WindowedListTest, PagingKeysCrossTheWindowOfRows)
+{
+    ListView view;
+    view.resize(400, 300);
+    ASSERT_TRUE(view.setFormatText(u"{f=1 w=50 h='Номер'}{f=2 w=200 h='Наименование' r}"_s));
+    view.setSource(m_source.get());
+    view.show();
+    view.toFirst();
+    QApplication::processEvents();
+    // Far more pages than the window of rows holds, down and up again.
+    int step = 0;
+    qint32 was = numberOf(view.currentSourceRow());
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        click(view.table(), Qt::Key_PageDown);
+        const qint32 now = numberOf(view.currentSourceRow());
+        if (step == 0)
+            step = now - was;
+        ASSERT_GT(step, 1);
+        EXPECT_EQ(now - was, step);
+        was = now;
+    }
+    EXPECT_GT(was, view.model()->chunk());
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        click(view.table(), Qt::Key_PageUp);
+        const qint32 now = numberOf(view.currentSourceRow());
+        EXPECT_EQ(was - now, step);
+        was = now;
+    }
+    EXPECT_EQ(was, 1);
+    EXPECT_TRUE(view.model()->reachesStart());
+
+    struct Case
+    {
+        const char *what;
+        int key;
+        Qt::KeyboardModifiers mods;
+        qint32 number;
+    };
+    const Case cases[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, RowCount},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 1},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, RowCount},
+        {"Up from the last", Qt::Key_Up, Qt::NoModifier, RowCount - 1},
+        {"PgDn at the end", Qt::Key_PageDown, Qt::NoModifier, RowCount},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        click(view.table(), c.key, c.mods);
+        EXPECT_EQ(numberOf(view.currentSourceRow()), c.number);
+        // Every row in the window follows the one before it.
+        for (int r = 1; r < view.model()->rowCount(); ++r)
+            ASSERT_EQ(numberOf(view.model()->rowAt(r)), numberOf(view.model()->rowAt(r - 1)) + 1);
+    }
+    // Down row by row through the window's edge.
+    for (int i = 0; i < 2 * view.model()->chunk(); ++i)
+        click(view.table(), Qt::Key_Down);
+    EXPECT_EQ(numberOf(view.currentSourceRow()), 1 + 2 * view.model()->chunk());
 }
 
 TEST(ListSearchField, ConventionOfTheSearchField)
