@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -131,9 +130,10 @@ Result<QString> PrepareExportTarget(const QString &target, const QString &extens
 {
     const QString base = target.trimmed().isEmpty() ? ExportTempFolder() + TempFileName() : target.trimmed();
     const QString name = base + extension;
-    if (QFileInfo::exists(name))
-        QFile::remove(name);
-    if (QFileInfo::exists(name)) {
+    const QFileInfo old(name);
+    // Replacing needs what deleting needs: a file (not a folder) in a folder
+    // we may write to.
+    if (old.exists() && (!old.isFile() || !QFileInfo(old.absolutePath()).isWritable())) {
         const QString text = u"Нет доступа к файлу: "_s + QDir::toNativeSeparators(name);
         showMessage(text, ExportErrorCaption());
         return Error(5, 0, text);

@@ -37,8 +37,10 @@ QStringList SelectedPageFiles(const ExportRequest &request);
 
 // The file an export writes: the target, or the temporary folder and a new
 // GUID, followed by the extension (with its dot). An existing file of that
-// name is deleted; one that cannot be is the error "Нет доступа к файлу: "
-// and the name (already shown to the user).
+// name that could not be deleted or replaced is the error "Нет доступа к
+// файлу: " and the name (already shown to the user). A replaceable one is
+// left in place: the export writes its file whole over it, so a failed or
+// cancelled export keeps the old file.
 Result<QString> PrepareExportTarget(const QString &target, const QString &extension);
 
 // Opens a file with the program the desktop associates with it; says so

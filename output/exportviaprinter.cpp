@@ -56,7 +56,7 @@ void ExportViaPrinter(const ExportRequest &request, ExportDone done)
                 outcome.outName = fileName;
                 OfferExportedFile(fileName, openMode);
             } else {
-                QFile::remove(fileName);
+                // Nothing was written: a file of that name is the old one.
                 if (written.error().code != PdfWriter::Cancelled)
                     showMessage(u"PDF не создан|"_s + written.error().text, ExportErrorCaption());
             }

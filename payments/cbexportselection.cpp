@@ -9,6 +9,7 @@
 #include "core/vid.h"
 #include "payments/clientbanktext.h"
 #include "payments/purposeblock.h"
+#include "payments/veskdocuments.h"
 #include "platform/fieldtext.h"
 #include "platform/runtimeerrors.h"
 
@@ -176,6 +177,15 @@ Result<bool> CBExportSelection::queryStep(int budgetMs)
             // Below the period only when the first read starts inside it;
             // wired documents have passed the bank already.
             if (doc.rec.DATEX < q.start || doc.rec.DATEX > q.end || doc.rec.D_BANK != 0)
+                continue;
+            // A document reserved for an insert still open in its form (here
+            // or in another program) is not finished yet: it is not exported.
+            auto reserved = VeskDocuments::isReserved(m_tables, doc.rec.NUMBER);
+            if (!reserved) {
+                m_query.reset();
+                return reserved.error();
+            }
+            if (reserved.value())
                 continue;
             auto row = rowOf(doc.rec, q);
             if (!row)

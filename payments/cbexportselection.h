@@ -43,7 +43,8 @@ public:
     // --- the query ------------------------------------------------------------
 
     // Empties the table and starts the walk over the documents dated from
-    // `start` to `end` (both included) that are not wired. `check` decides
+    // `start` to `end` (both included) that are not wired and not reserved
+    // for an insert still open in its form. `check` decides
     // each document's first mark; without one every document is selected.
     Result<void> beginQuery(DayNumber start, DayNumber end, const TemplateTaxes &taxes, Check check = {});
     // Goes on with the walk for about `budgetMs` milliseconds (at least one

@@ -1,9 +1,9 @@
 #include "payments/clientbankexchange.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/cp1251.h"
+#include "platform/wholefile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,32 +46,20 @@ Result<ClientBankExportReport> ClientBankExchange::write(const QString &path, co
 
     if (path.isEmpty())
         return failure(CannotCreate, path, {});
-    QSaveFile file(path);
-    // Unbuffered, so a short write shows at write() itself: a flush left to
-    // commit() is not checked by QSaveFile, which would rename a cut file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Whole or not at all: on a full disk the old file stays and no cut
+    // file is left behind as if it were whole.
+    WholeFile file(path);
+    if (Result<void> opened = file.open(); !opened) {
         // An old file that may not be replaced is the "held by another
         // program" case; anything else is a file that cannot be made.
         const QFileInfo old(path);
         const bool held = old.exists() && (!old.isFile() || !old.isWritable());
-        return failure(held ? CannotReplace : CannotCreate, path, file.errorString());
+        return failure(held ? CannotReplace : CannotCreate, path, opened.error().argValue(u"ErrorText"_s));
     }
-    // Each write is checked: a short write (a full disk) must not leave a
-    // cut file behind as if it were whole.
-    const QByteArray &data = bytes.value();
-    if (file.write(data) != data.size()) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return failure(CannotCreate, path, detail);
-    }
-    if (!file.flush()) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return failure(CannotCreate, path, detail);
-    }
-    // commit() syncs and renames; the old file stays when it fails.
-    if (!file.commit())
-        return failure(CannotCreate, path, file.errorString());
+    if (!file.write(bytes.value()))
+        return failure(CannotCreate, path, file.error().argValue(u"ErrorText"_s));
+    if (Result<void> committed = file.commit(); !committed)
+        return failure(CannotCreate, path, committed.error().argValue(u"ErrorText"_s));
 
     ClientBankExportReport report;
     report.path = path;

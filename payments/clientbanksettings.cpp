@@ -3,9 +3,12 @@
 #include <optional>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "platform/wholefile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,6 +28,102 @@ std::optional<int> intIn(const QSettings &s, const QString &key, int low, int hi
     if (!ok || n < low || n > high)
         return std::nullopt;
     return n;
+}
+
+// A value as the INI reader of QSettings reads it back unchanged: quoted, so
+// that commas, semicolons and outer blanks are kept; a leading "@" doubled.
+QString iniValue(const QString &value)
+{
+    QString out = u"\""_s;
+    if (value.startsWith(u'@'))
+        out += u'@';
+    bool afterHexEscape = false;
+    for (const QChar c : value) {
+        const bool hexDigit = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (c == u'\\' || c == u'"') {
+            out += u'\\';
+            out += c;
+        } else if (c == u'\t') {
+            out += u"\\t"_s;
+        } else if (c == u'\n') {
+            out += u"\\n"_s;
+        } else if (c == u'\r') {
+            out += u"\\r"_s;
+        } else if (c.unicode() < 0x20 || (afterHexEscape && hexDigit)) {
+            // A hexadecimal escape runs on over the digits after it.
+            out += u"\\x"_s + QString::number(c.unicode(), 16);
+            afterHexEscape = true;
+            continue;
+        } else {
+            out += c;
+        }
+        afterHexEscape = false;
+    }
+    return out + u'"';
+}
+
+bool continues(const QString &line)
+{
+    qsizetype slashes = 0;
+    for (qsizetype i = line.size() - 1; i >= 0 && line.at(i) == u'\\'; --i)
+        ++slashes;
+    return slashes % 2 == 1;
+}
+
+// The file with the keys of our section replaced by `keys` (name=value lines)
+// and every other line kept as it was. The section goes where it stood, or
+// at the end.
+QString mergedIni(const QString &old, const QStringList &keys)
+{
+    QStringList lines = old.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QStringList names;
+    for (const QString &k : keys)
+        names.append(k.left(k.indexOf(u'=')));
+
+    QStringList out;
+    QString section;
+    bool placed = false;
+    bool dropping = false;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (dropping) {
+            dropping = continues(line);
+            continue;
+        }
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.contains(u']')) {
+            section = trimmed.mid(1, trimmed.indexOf(u']') - 1).trimmed();
+            out.append(line);
+            if (section == kGroup && !placed) {
+                out.append(keys);
+                placed = true;
+            }
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf(u'=');
+        if (section == kGroup && equals > 0 && names.contains(trimmed.left(equals).trimmed())) {
+            dropping = continues(line);
+            continue;
+        }
+        out.append(line);
+    }
+    if (!placed) {
+        if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+            out.append(QString());
+        out.append(u'[' + kGroup + u']');
+        out.append(keys);
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+Error saveError(const QString &path, const QString &why)
+{
+    Error e(0, 0, u"Не удалось сохранить настройку операции !"_s);
+    e.arg(u"File"_s, path).arg(u"ErrorText"_s, why);
+    return e;
 }
 
 } // namespace
@@ -75,21 +174,26 @@ Result<void> ClientBankSettings::save() const
 
 Result<void> ClientBankSettings::save(const QString &path) const
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(kGroup);
-    s.setValue(u"MinusD"_s, QString::number(MinusD));
-    s.setValue(u"PlusD"_s, QString::number(PlusD));
-    s.setValue(u"FileExport"_s, FileExport.left(FileExportLength));
-    s.setValue(u"CheckClient"_s, CheckClient ? u"1"_s : u"0"_s);
-    s.setValue(u"FColor1"_s, FColor1 ? u"1"_s : u"0"_s);
-    s.setValue(u"Color1"_s, QString::number(Color1));
-    s.endGroup();
-    s.sync();
-    if (s.status() != QSettings::NoError) {
-        Error e(0, 0, u"Не удалось сохранить настройку операции !"_s);
-        e.arg(u"File"_s, path);
-        return e;
+    // The file is written whole by us rather than by QSettings, whose save
+    // reports success on a full disk after replacing the file by a cut one.
+    // Other sections and keys of the file are kept.
+    QString old;
+    if (QFileInfo::exists(path)) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return saveError(path, in.errorString());
+        old = QString::fromUtf8(in.readAll());
     }
+    const QStringList keys = {
+        u"CheckClient="_s + (CheckClient ? u"1"_s : u"0"_s),
+        u"Color1="_s + QString::number(Color1),
+        u"FColor1="_s + (FColor1 ? u"1"_s : u"0"_s),
+        u"FileExport="_s + iniValue(FileExport.left(FileExportLength)),
+        u"MinusD="_s + QString::number(MinusD),
+        u"PlusD="_s + QString::number(PlusD),
+    };
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (Result<void> written = WholeFile::write(path, mergedIni(old, keys).toUtf8()); !written)
+        return saveError(path, written.error().argValue(u"ErrorText"_s));
     return {};
 }

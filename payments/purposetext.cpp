@@ -57,15 +57,15 @@ QString append(const QString &purpose, const QString &addition)
     if (!out.isEmpty() && !out.endsWith(u'\n'))
         out += u"\r\n"_s;
     out += FieldText::clip(addition);
-    return FieldText::cut(out, Width);
+    return cutToWidth(out);
 }
 
 QString applyTemplate(const QString &purpose, const Remark &tpl, qint64 amount, const TemplateTaxes &taxes)
 {
-    QString out = FieldText::clip(tpl.TYPE_INS) == u"Заменить"_s ? FieldText::cut(FieldText::clip(tpl.REMARK), Width)
+    QString out = FieldText::clip(tpl.TYPE_INS) == u"Заменить"_s ? cutToWidth(FieldText::clip(tpl.REMARK))
                                                                   : append(purpose, tpl.REMARK);
     if (tpl.CALC != 0)
-        out = FieldText::cut(FillTemplate(out, amount, taxes), Width);
+        out = cutToWidth(FillTemplate(out, amount, taxes));
     return out;
 }
 
@@ -104,6 +104,27 @@ QString fromEditor(const QString &shown)
     QString out = toEditor(shown);
     out.replace(u'\n', u"\r\n"_s);
     return out;
+}
+
+QString cutToWidth(const QString &stored)
+{
+    QString out = FieldText::cut(stored, Width);
+    if (out.size() < stored.size() && out.endsWith(u'\r') && stored.at(out.size()) == u'\n')
+        out.chop(1);
+    return out;
+}
+
+QString fitEditor(const QString &shown)
+{
+    const QString stored = fromEditor(shown);
+    if (stored.size() <= Width)
+        return shown;
+    return toEditor(cutToWidth(stored));
+}
+
+qsizetype storedLength(const QString &shown)
+{
+    return FieldText::clip(fromEditor(shown)).size();
 }
 
 const QList<Choice> &basisChoices()

@@ -44,6 +44,16 @@ qint64 vatAmount(qint64 amount, double rate);
 QString toEditor(const QString &stored);
 QString fromEditor(const QString &shown);
 
+// A stored purpose cut to 800 characters; a cut that would leave half of a
+// CR LF drops the CR too, so the text never ends in a broken line break.
+QString cutToWidth(const QString &stored);
+// The editor's text cut so that its stored form holds 800 characters: a
+// line break counts two, as it is stored.
+QString fitEditor(const QString &shown);
+// The length of the purpose without trailing blanks, counted on its stored
+// form (what the form shows beside the purpose).
+qsizetype storedLength(const QString &shown);
+
 // The items of the payment basis (field 106) and payment type (field 110)
 // pop-ups: the caption, the value it sets, and whether a separator comes
 // before it.

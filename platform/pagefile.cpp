@@ -6,6 +6,8 @@
 #include <QDataStream>
 #include <QFile>
 
+#include "platform/wholefile.h"
+
 namespace PageFile {
 
 namespace {
@@ -285,24 +287,13 @@ Result<ReportPage> decode(const QByteArray &bytes, const QString &fileName)
 
 Result<void> save(const ReportPage &page, const QString &fileName)
 {
-    const QByteArray bytes = encode(page);
-    const QString temporary = fileName + QStringLiteral(".part");
-    QFile file(temporary);
-    auto failed = [&](const QString &why) {
-        file.remove();
-        return Error(5, 12, QStringLiteral("Ошибка создания файла страницы %1: %2").arg(fileName, why))
-            .arg(QStringLiteral("File"), fileName)
-            .arg(QStringLiteral("ErrorText"), why);
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failed(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return failed(file.errorString());
-    file.close();
-    if (QFile::exists(fileName) && !QFile::remove(fileName))
-        return failed(QStringLiteral("файл занят"));
-    if (!file.rename(fileName))
-        return failed(file.errorString());
+    if (Result<void> written = WholeFile::write(fileName, encode(page)); !written) {
+        // The same error, worded for a page file.
+        Error e = written.error();
+        e.text = QStringLiteral("Ошибка создания файла страницы %1: %2")
+                     .arg(fileName, e.argValue(QStringLiteral("ErrorText")));
+        return e;
+    }
     return {};
 }
 

@@ -4,10 +4,10 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "platform/pagerenderer.h"
+#include "platform/wholefile.h"
 
 namespace PageImages {
 
@@ -17,18 +17,6 @@ constexpr double MmPerInch = 25.4;
 // 254 dots per inch: one drawing unit is 0.1 mm, so the SVG gives the page
 // size in millimetres exactly.
 constexpr int SvgDpi = 254;
-
-Result<void> writeWhole(const QString &fileName, const QByteArray &bytes)
-{
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return {};
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return Error(5, 12, QStringLiteral("Ошибка создания файла %1: %2").arg(fileName, why))
-        .arg(QStringLiteral("File"), fileName)
-        .arg(QStringLiteral("ErrorText"), why);
-}
 
 } // namespace
 
@@ -57,7 +45,7 @@ Result<void> writePng(const ReportPage &page, const QString &fileName, int dpi)
     buffer.open(QIODevice::WriteOnly);
     if (!toImage(page, dpi).save(&buffer, "PNG"))
         return Error(0, 0, QStringLiteral("Не удалось построить изображение страницы %1").arg(fileName));
-    return writeWhole(fileName, bytes);
+    return WholeFile::write(fileName, bytes);
 }
 
 QByteArray toSvg(const ReportPage &page, const QString &title)
@@ -87,7 +75,7 @@ Result<void> writeSvg(const ReportPage &page, const QString &fileName, const QSt
     const QByteArray bytes = toSvg(page, title);
     if (bytes.isEmpty())
         return Error(0, 0, QStringLiteral("Не удалось построить изображение страницы %1").arg(fileName));
-    return writeWhole(fileName, bytes);
+    return WholeFile::write(fileName, bytes);
 }
 
 } // namespace PageImages

@@ -10,10 +10,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "platform/pagefile.h"
 #include "platform/pagerenderer.h"
+#include "platform/wholefile.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 class TailDevice final : public QIODevice
 {
 public:
-    explicit TailDevice(QIODevice *target) : m_target(target) {}
+    explicit TailDevice(WholeFile *target) : m_target(target) {}
 
     bool isSequential() const override { return true; }
     QByteArray tail() const { return m_tail; }
@@ -33,7 +33,7 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        if (m_target->write(data, size) != size) {
+        if (!m_target->write(QByteArrayView(data, size))) {
             m_failed = true;
             return -1;
         }
@@ -46,7 +46,7 @@ protected:
 
 private:
     static constexpr qsizetype TailKeep = 4096;
-    QIODevice *m_target;
+    WholeFile *m_target;
     QByteArray m_tail;
     qint64 m_written = 0;
     bool m_failed = false;
@@ -71,20 +71,18 @@ QByteArray pdfText(const QString &text)
 
 Error writeError(const QString &fileName, const QString &why)
 {
-    return Error(5, 12, QStringLiteral("Ошибка создания файла %1: %2").arg(fileName, why))
-        .arg(QStringLiteral("File"), fileName)
-        .arg(QStringLiteral("ErrorText"), why);
+    return WholeFile::failure(fileName, why);
 }
 
 // The writer of Qt sets only the title and the creator. The whole
 // information dictionary is written again as an incremental update, which
 // every reader applies over the original.
-bool appendInfo(QIODevice &file, const TailDevice &pdf, const PdfDocumentInfo &info)
+std::optional<QByteArray> infoUpdate(const TailDevice &pdf, const PdfDocumentInfo &info)
 {
     const QByteArray tail = pdf.tail();
     const qsizetype trailerAt = tail.lastIndexOf("trailer");
     if (trailerAt < 0)
-        return false;
+        return std::nullopt;
     const QString trailer = QString::fromLatin1(tail.mid(trailerAt));
     const auto number = [&](const QString &pattern) -> qint64 {
         const QRegularExpressionMatch m = QRegularExpression(pattern).match(trailer);
@@ -95,7 +93,7 @@ bool appendInfo(QIODevice &file, const TailDevice &pdf, const PdfDocumentInfo &i
     const qint64 infoObject = number(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
     const qint64 previous = number(QStringLiteral("startxref\\s+(\\d+)"));
     if (size <= 0 || root <= 0 || infoObject <= 0 || previous <= 0)
-        return false;
+        return std::nullopt;
 
     QByteArray object = QByteArray::number(infoObject) + " 0 obj\n<<\n";
     const auto entry = [&](const char *key, const QString &value, int limit) {
@@ -121,7 +119,7 @@ bool appendInfo(QIODevice &file, const TailDevice &pdf, const PdfDocumentInfo &i
     update += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Root " + QByteArray::number(root)
               + " 0 R\n/Info " + QByteArray::number(infoObject) + " 0 R\n/Prev " + QByteArray::number(previous)
               + "\n>>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
-    return file.write(update) == update.size();
+    return update;
 }
 
 } // namespace
@@ -169,9 +167,9 @@ Result<void> PdfWriter::writePages(const QString &fileName, int pageCount, const
     if (pageCount > 1)
         next = fetch(1);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeError(fileName, file.errorString());
+    WholeFile file(fileName);
+    if (auto opened = file.open(); !opened)
+        return opened.error();
     TailDevice pdf(&file);
     pdf.open(QIODevice::WriteOnly);
 
@@ -184,7 +182,7 @@ Result<void> PdfWriter::writePages(const QString &fileName, int pageCount, const
         writer.setPageLayout(layoutOf(*first));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
+            file.cancel();
             return writeError(fileName, QStringLiteral("PDF не создаётся"));
         }
         PageRenderer renderer;
@@ -217,21 +215,17 @@ Result<void> PdfWriter::writePages(const QString &fileName, int pageCount, const
     if (next.valid())
         next.wait();
     if (failure) {
-        file.cancelWriting();
+        file.cancel();
         return *failure;
     }
-    if (pdf.failed()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return writeError(fileName, why);
+    if (pdf.failed())
+        return file.error();
+    const std::optional<QByteArray> update = infoUpdate(pdf, options.info);
+    if (!update) {
+        file.cancel();
+        return writeError(fileName, QStringLiteral("PDF не создаётся"));
     }
-    if (!appendInfo(file, pdf, options.info)) {
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                 : QStringLiteral("PDF не создаётся");
-        file.cancelWriting();
-        return writeError(fileName, why);
-    }
-    if (!file.commit())
-        return writeError(fileName, file.errorString());
-    return {};
+    if (!file.write(*update))
+        return file.error();
+    return file.commit();
 }

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include "platform/runtimeerrors.h"
+#include "platform/wholefile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -239,8 +239,10 @@ Result<void> ProtectedFile::save()
     sqlite3_free(plain);
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size() || !file.commit())
-        return fileError(RuntimeError::AccessDenied, 27, file.errorString());
+    // Whole or not at all: on a full disk the old encrypted file stays.
+    if (Result<void> written = WholeFile::write(m_path, sealed); !written) {
+        const QString why = written.error().argValue(u"ErrorText"_s);
+        return fileError(RuntimeError::AccessDenied, 27, why).arg(u"ErrorText"_s, why);
+    }
     return {};
 }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QSaveFile>
-
 #include "platform/pagefile.h"
+#include "platform/wholefile.h"
 
 namespace TextExport {
 
@@ -221,15 +220,7 @@ QString joinPages(const QList<QStringList> &pages)
 
 Result<void> writeText(const QString &fileName, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return {};
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return Error(5, 12, QStringLiteral("Ошибка создания файла %1: %2").arg(fileName, why))
-        .arg(QStringLiteral("File"), fileName)
-        .arg(QStringLiteral("ErrorText"), why);
+    return WholeFile::write(fileName, text.toUtf8());
 }
 
 } // namespace

@@ -27,12 +27,15 @@
 #include "core/ui/askcolor.h"
 #include "core/ui/cp1251inputguard.h"
 #include "core/vid.h"
+#include "payments/purposetext.h"
+#include "payments/ui/vesk_purposecommands.h"
 #include "payments/veskdocuments.h"
 #include "payments/veskformcheck.h"
 #include "payments/veskpriming.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
 #include "platform/messagebox.h"
+#include "platform/money.h"
 #include "platform/picture.h"
 #include "platform/ui/keypadpointfilter.h"
 #include "platform/ui/launcher.h"
@@ -216,7 +219,7 @@ void Form_Vesk::show(const Vesk &doc)
     m_note->setPlainText(FieldText::clip(doc.DOC_REM));
 
     const PurposeBlock block = PurposeBlock::split(doc.REMARK_1);
-    m_purpose->setPlainText(FieldText::clip(block.REMARK));
+    m_purpose->setPlainText(PurposeText::toEditor(FieldText::clip(block.REMARK)));
     m_lines.value(u"P104"_s)->setText(FieldText::clip(block.P104));
     m_lines.value(u"P105"_s)->setText(FieldText::clip(block.P105));
     m_lines.value(u"P106"_s)->setText(FieldText::clip(block.P106));
@@ -240,7 +243,6 @@ void Form_Vesk::show(const Vesk &doc)
                              ? u"Выписка от "_s + Picture::parse(u"d06.b").formatDate(doc.D_BANK).trimmed() + u" г."_s
                              : u"Нет выписки из банка"_s);
     showParties();
-    showPurposeLength();
     applyKindVisibility();
     applyPrintIcons();
     paintMarker();
@@ -276,9 +278,14 @@ void Form_Vesk::showParties()
     set(u"CL2_ADRESS"_s, m_payer.ADRESS);
 }
 
-void Form_Vesk::showPurposeLength()
+qint64 Form_Vesk::typedAmount() const
 {
-    m_length->setText(QString::number(FieldText::clip(m_purpose->toPlainText()).size()));
+    return amountPicture().deformatInt(m_lines.value(u"S1"_s)->text().trimmed(), 2).value_or(0);
+}
+
+DayNumber Form_Vesk::typedDate() const
+{
+    return datePicture().deformatDate(m_lines.value(u"DATEX"_s)->text().trimmed()).value_or(0);
 }
 
 void Form_Vesk::applyKindVisibility()
@@ -304,10 +311,10 @@ void Form_Vesk::applyViewMode()
 {
     Launcher &launcher = Launcher::instance();
     const bool view = isViewOnly();
-    // Commands of procedures not yet in the program stay disabled.
-    for (const QString &name : {u"CALLREMARK"_s, u"PLUSNDS"_s, u"CLEARREMARK"_s, u"CALLLOOKUP:2"_s, u"B106"_s,
-                                u"BNK"_s, u"B110"_s, u"BCALC1"_s})
-        m_buttons.value(name)->setEnabled(false);
+    m_purposeCommands->setViewOnly(view);
+    // The tape calculator is not in the program: the big one serves the
+    // amount whichever the setting variant names.
+    m_buttons.value(u"BCALC1"_s)->setEnabled(!view && launcher.isRegistered(u"CalcBig"_s));
     m_buttons.value(u"BCALENDAR1"_s)->setEnabled(!view && launcher.isRegistered(u"SelectDate"_s));
     m_buttons.value(u"BCALENDAR2"_s)->setEnabled(!view && launcher.isRegistered(u"SelectDate"_s));
     m_buttons.value(u"BCOLOR"_s)->setEnabled(!view && launcher.isRegistered(u"AskColor"_s));
@@ -400,7 +407,7 @@ std::optional<Vesk> Form_Vesk::current(bool tell)
     d.CHEM_VID = quint16(m_kind->currentData().toInt());
 
     PurposeBlock block;
-    block.REMARK = m_purpose->toPlainText();
+    block.REMARK = PurposeText::fromEditor(m_purpose->toPlainText());
     block.P104 = m_lines.value(u"P104"_s)->text();
     block.P105 = m_lines.value(u"P105"_s)->text();
     block.P106 = m_lines.value(u"P106"_s)->text();
@@ -447,6 +454,10 @@ bool Form_Vesk::save()
         finish(Response::Cancelled);
         return false;
     }
+    // A picker of the purpose or the budget code still open answers into
+    // this form: the save waits for it.
+    if (m_purposeCommands && m_purposeCommands->isPicking())
+        return false;
     const std::optional<Vesk> d = current(true);
     if (!d)
         return false;
@@ -660,11 +671,33 @@ void Form_Vesk::dropDateOnPurpose()
     const auto date = datePicture().deformatDate(m_lines.value(u"DATEX"_s)->text().trimmed());
     if (!date || *date == 0)
         return;
-    const QString text = FieldText::clip(m_purpose->toPlainText()) + u" "_s
+    const QString text = FieldText::clip(PurposeText::fromEditor(m_purpose->toPlainText())) + u" "_s
         + Picture::parse(u"d06.b").formatDate(*date).trimmed() + u" г."_s;
-    m_purpose->setPlainText(FieldText::cut(text, PurposeBlock::PurposeWidth));
+    m_purpose->setPlainText(PurposeText::toEditor(PurposeText::cutToWidth(text)));
     m_purpose->moveCursor(QTextCursor::End);
     m_purpose->setFocus();
+}
+
+void Form_Vesk::calculateAmount()
+{
+    if (isViewOnly())
+        return;
+    QLineEdit *amount = m_lines.value(u"S1"_s);
+    // Blank texts for the captions, the amount as the start value, no packs.
+    const QStringList params{QString(), QString(), QString(), QString(), Money::toText(typedAmount()),
+                             u"0"_s, u"0"_s};
+    callProcedure(u"CalcBig"_s, Request::None, {}, [this, amount](const ProcedureResult &r) {
+        if (r.response == Response::Completed) {
+            const auto *value = std::any_cast<double>(&r.value);
+            const std::optional<qint64> kopecks = value ? Money::fromDouble(*value, 2) : std::nullopt;
+            if (kopecks && Money::fits(*kopecks))
+                amount->setText(amountPicture().formatInt(*kopecks, 2).trimmed());
+            else
+                showMessage(u"Сумма документа указана неверно !"_s);
+        }
+        amount->setFocus();
+        amount->selectAll();
+    }, params);
 }
 
 bool Form_Vesk::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 #include "core/clients.h"
 #include "core/vesk.h"
 #include "payments/purposeblock.h"
+#include "platform/daynumber.h"
 #include "platform/table.h"
 #include "platform/ui/windowprocedure.h"
 
@@ -17,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TableManagers;
+class VeskPurposeCommands;
 struct SetUp;
 
 // What a caller hands to Form_Vesk: the document as stored (for an insert
@@ -66,6 +68,7 @@ public:
     QPlainTextEdit *purposeField() const { return m_purpose; }
     QPlainTextEdit *noteField() const { return m_note; }
     QLabel *purposeLength() const { return m_length; }
+    VeskPurposeCommands *purposeCommands() const { return m_purposeCommands; }
     QLabel *statementText() const { return m_statement; }
     QLabel *partyLabel(const QString &name) const { return m_partyLabels.value(name); }
 
@@ -82,6 +85,8 @@ public:
     // The document date dropped on the term or on the purpose.
     void dropDateOnTerm();
     void dropDateOnPurpose();
+    // The calculator on the amount ("CalcBig"); its answer becomes the amount.
+    void calculateAmount();
 
 protected:
     bool setUp() override;
@@ -96,7 +101,10 @@ private:
     QPushButton *addButton(const QString &name, const QString &text, const QString &tip = {});
     void show(const Vesk &doc);
     void showParties();
-    void showPurposeLength();
+    void buildPurposeCommands();
+    // The amount (kopecks) and the document date as typed; 0 when they do not read.
+    qint64 typedAmount() const;
+    DayNumber typedDate() const;
     void applyViewMode();
     void applyKindVisibility();
     void applyPrintIcons();
@@ -131,6 +139,7 @@ private:
     QPlainTextEdit *m_purpose = nullptr;
     QPlainTextEdit *m_note = nullptr;
     QLabel *m_length = nullptr;
+    VeskPurposeCommands *m_purposeCommands = nullptr;
     QLabel *m_statement = nullptr;
     QLabel *m_dateDrag = nullptr;
     QComboBox *m_kind = nullptr;

@@ -20,6 +20,7 @@
 #include "core/corewindowresources.h"
 #include "core/ui/cp1251inputguard.h"
 #include "core/vid.h"
+#include "payments/ui/vesk_purposecommands.h"
 #include "platform/fieldtext.h"
 #include "platform/picture.h"
 #include "platform/ui/keypadpointfilter.h"
@@ -69,7 +70,33 @@ void Form_Vesk::build()
         Cp1251InputGuard::attach(m_lines.value(name));
     Cp1251InputGuard::attach(m_purpose);
     Cp1251InputGuard::attach(m_note);
+    buildPurposeCommands();
     resize(760, 620);
+}
+
+void Form_Vesk::buildPurposeCommands()
+{
+    VeskPurposeCommands::Controls pc;
+    pc.purpose = m_purpose;
+    pc.length = m_length;
+    pc.nds = m_lines.value(u"NDS"_s);
+    pc.p104 = m_lines.value(u"P104"_s);
+    pc.p105 = m_lines.value(u"P105"_s);
+    pc.p106 = m_lines.value(u"P106"_s);
+    pc.p107 = m_lines.value(u"P107"_s);
+    pc.p108 = m_lines.value(u"P108"_s);
+    pc.p109 = m_lines.value(u"P109"_s);
+    pc.p110 = m_lines.value(u"P110"_s);
+    pc.callRemark = m_buttons.value(u"CALLREMARK"_s);
+    pc.clearRemark = m_buttons.value(u"CLEARREMARK"_s);
+    pc.plusNds = m_buttons.value(u"PLUSNDS"_s);
+    pc.callLookup = m_buttons.value(u"CALLLOOKUP:2"_s);
+    pc.b106 = m_buttons.value(u"B106"_s);
+    pc.bnk = m_buttons.value(u"BNK"_s);
+    pc.b110 = m_buttons.value(u"B110"_s);
+    m_purposeCommands = new VeskPurposeCommands(this, pc,
+                                                {[this] { return typedAmount(); }, [this] { return typedDate(); },
+                                                 [this]() -> const ::SetUp & { return setUpBuffer(); }});
 }
 
 QWidget *Form_Vesk::buildDocumentTab()
@@ -177,6 +204,13 @@ QWidget *Form_Vesk::buildDocumentTab()
     int pr = 1;
     for (const auto &b : purposeButtons)
         pg->addWidget(addButton(QString::fromUtf16(b.name), u"..."_s, QString::fromUtf16(b.tip)), pr++, 1);
+    // The VAT rate of the VAT line, "20.00 %"; the commands fill it from the
+    // setting variant.
+    QLineEdit *nds = addLine(u"NDS"_s, 12);
+    nds->setToolTip(u"Ставка НДС"_s);
+    nds->setMaximumWidth(90);
+    pg->addWidget(new QLabel(u"НДС"_s, purposeBox), pr++, 1);
+    pg->addWidget(nds, pr++, 1);
     v->addWidget(purposeBox, 1);
 
     auto *budget = new QGroupBox(u" Бюджетные показатели "_s, page);
@@ -214,18 +248,8 @@ QWidget *Form_Vesk::buildDocumentTab()
     connect(noKind, &QCheckBox::toggled, this, &Form_Vesk::applyKindVisibility);
     connect(b1, &QCheckBox::toggled, this, &Form_Vesk::applyPrintIcons);
     connect(b2, &QCheckBox::toggled, this, &Form_Vesk::applyPrintIcons);
-    connect(m_purpose, &QPlainTextEdit::textChanged, this, &Form_Vesk::showPurposeLength);
+    connect(calc, &QPushButton::clicked, this, &Form_Vesk::calculateAmount);
     connect(m_lines.value(u"POTREB"_s), &QLineEdit::editingFinished, this, [this] { partyNumberTyped(false); });
-    // The purpose holds 800 characters: typing past them is refused at once.
-    connect(m_purpose, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = m_purpose->toPlainText();
-        if (t.size() > PurposeBlock::PurposeWidth) {
-            const QSignalBlocker block(m_purpose);
-            m_purpose->setPlainText(t.left(PurposeBlock::PurposeWidth));
-            m_purpose->moveCursor(QTextCursor::End);
-            showPurposeLength();
-        }
-    });
     return page;
 }
 

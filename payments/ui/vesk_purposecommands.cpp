@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -50,8 +51,8 @@ VeskPurposeCommands::VeskPurposeCommands(WindowProcedure *form, const Controls &
     if (m_c.nds && m_c.nds->text().trimmed().isEmpty())
         m_c.nds->setText(ndsText(setUp().NDS));
     if (m_c.purpose) {
-        connect(m_c.purpose, &QPlainTextEdit::textChanged, this, &VeskPurposeCommands::updateLength);
-        updateLength();
+        connect(m_c.purpose, &QPlainTextEdit::textChanged, this, &VeskPurposeCommands::purposeChanged);
+        purposeChanged();
     }
     connectButtons();
 }
@@ -130,11 +131,26 @@ void VeskPurposeCommands::setPurpose(const QString &stored)
     showField(m_c.purpose);
 }
 
+void VeskPurposeCommands::purposeChanged()
+{
+    if (!m_c.purpose)
+        return;
+    // Typed or pasted past the stored 800 characters: cut at once.
+    const QString shown = m_c.purpose->toPlainText();
+    const QString fitted = PurposeText::fitEditor(shown);
+    if (fitted != shown) {
+        const QSignalBlocker block(m_c.purpose);
+        m_c.purpose->setPlainText(fitted);
+        m_c.purpose->moveCursor(QTextCursor::End);
+    }
+    updateLength();
+}
+
 void VeskPurposeCommands::updateLength()
 {
     if (!m_c.length || !m_c.purpose)
         return;
-    const qsizetype n = FieldText::clip(storedPurpose()).size();
+    const qsizetype n = PurposeText::storedLength(m_c.purpose->toPlainText());
     m_c.length->setText(n == 0 ? QString() : QString::number(n));
 }
 

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -26,7 +27,8 @@ class WindowProcedure;
 //
 // The purpose editor shows LF between lines; the purpose is worked and
 // stored with CR LF (PurposeText::fromEditor / toEditor), at most 800
-// characters of it.
+// characters of it: typing past them is cut at once, and the length shown
+// beside the purpose counts the stored form (a line break counts two).
 //
 //   auto *commands = new VeskPurposeCommands(this, controls, {
 //       [this] { return amountInKopecks(); }, [this] { return documentDate(); }, {}});
@@ -38,7 +40,7 @@ public:
     struct Controls
     {
         QPlainTextEdit *purpose = nullptr;   // LOC:REMARK
-        QLineEdit *length = nullptr;         // LOC:CR, read-only (optional)
+        QLabel *length = nullptr;            // LOC:CR (optional)
         QLineEdit *nds = nullptr;            // LOC:NDS, "20.00 %"
         QLineEdit *p104 = nullptr;           // budget classification code
         QLineEdit *p105 = nullptr;
@@ -101,6 +103,7 @@ private:
     void pickFromMenu(QLineEdit *field, bool basis);
     void setPurpose(const QString &stored);
     QString storedPurpose() const;
+    void purposeChanged();
     void updateLength();
     const SetUp &setUp() const;
     TableManagers *tables() const;

@@ -196,6 +196,39 @@ TEST_F(ExportTest, PdfThroughTheSystemWriterTakesThePageChoice)
     EXPECT_FALSE(text.contains(u"Страница 2 отчета"_s));
 }
 
+// A failed export over a file the user named keeps that file as it was.
+TEST_F(ExportTest, PdfThroughTheSystemWriterKeepsTheOldFileWhenItFails)
+{
+    const QString target = folder.path() + u"/kept"_s;
+    const QByteArray old = "the previous document";
+    {
+        QFile f(target + u".pdf"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    boxes.answer(MessageAnswer::Ok);
+    ExportRequest request;
+    request.pages = QStringList{folder.path() + u"/missing.mvp"_s};
+    request.kind = 1;
+    request.openMode = OpenMode::Keep;
+    request.target = target;
+    const ExportOutcome outcome = runExport([&](ExportDone d) { ExportViaPrinter(request, d); });
+    EXPECT_TRUE(outcome.outName.isEmpty());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith(u"PDF не создан"_s));
+    QFile f(target + u".pdf"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+
+    // A folder of that name cannot be replaced.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"taken.pdf"_s));
+    boxes.answer(MessageAnswer::Ok);
+    const Result<QString> refused = PrepareExportTarget(folder.path() + u"/taken"_s, u".pdf"_s);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().text.startsWith(u"Нет доступа к файлу: "_s));
+    EXPECT_EQ(boxes.count(), 2);
+}
+
 TEST_F(ExportTest, TextExportPlacesRuns)
 {
     ReportPage page;

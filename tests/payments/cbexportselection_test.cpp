@@ -1,5 +1,7 @@
 #include "payments/cbexportselection.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -14,6 +16,7 @@
 #include "core/bikcode.h"
 #include "core/biktown.h"
 #include "payments/purposeblock.h"
+#include "payments/veskdocuments.h"
 #include "support/exchangefilereader.h"
 #include "veskfixture.h"
 
@@ -169,6 +172,38 @@ TEST_F(CBExportSelectionTest, TheQueryTakesTheUnwiredDocumentsOfThePeriodWithBot
     ASSERT_TRUE(m_sel->query(m_end + 1, m_end + 1, {}).ok());
     EXPECT_EQ(counts(), (std::vector<qint32>{5}));
     EXPECT_EQ(m_sel->selectedCount(), 1);
+}
+
+TEST_F(CBExportSelectionTest, ADocumentReservedForAnOpenInsertIsLeftOut)
+{
+    addDocument(m_start, 1);
+    // A copy of it, reserved while its form is open: dated in the period too.
+    Vesk copy = docs().read(KeyRead<Vesk>{.key = Vesk::BY_DATE}).value().front().rec;
+    copy.NOMER = 2;
+    auto reserved = VeskDocuments::reserve(*m_tables, copy, m_start);
+    ASSERT_TRUE(reserved.ok());
+    ASSERT_EQ(VeskDocuments::isReserved(*m_tables, reserved->rec.NUMBER).value(), true);
+
+    std::vector<qint32> checked;
+    auto check = [&](const Vesk &d, const Clients &, const Clients &, const QString &) {
+        checked.push_back(d.NUMBER);
+        return 1;
+    };
+    ASSERT_TRUE(m_sel->query(m_start, m_end, {}, check).ok());
+    EXPECT_EQ(listed().size(), 1u);
+    EXPECT_EQ(listed().front().NUMBER, 1);
+    EXPECT_EQ(checked, (std::vector<qint32>{1}));   // the reserved one is not even checked
+    EXPECT_EQ(m_sel->selectedCount(), 1);
+
+    // Saved, it is a document like any other.
+    auto saved = VeskDocuments::save(*m_tables, reserved.value(), reserved->rec);
+    ASSERT_TRUE(saved.ok());
+    ASSERT_TRUE(m_sel->query(m_start, m_end, {}).ok());
+    std::vector<qint32> numbers;
+    for (const DRequest &r : listed())
+        numbers.push_back(r.NUMBER);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<qint32>{1, reserved->rec.NUMBER}));
 }
 
 TEST_F(CBExportSelectionTest, TheRowCarriesTheNamesAndTheFilledPurposeOnOneLine)

@@ -103,6 +103,27 @@ TEST(PurposeTextEditor, LineBreaksBetweenEditorAndStore)
     EXPECT_EQ(PurposeText::fromEditor(u"а\r\nб"_s), u"а\r\nб"_s);
 }
 
+TEST(PurposeTextEditor, TheWidthCountsALineBreakAsStored)
+{
+    // 399 + CR LF + 400 is 801 stored characters, though the editor shows 800.
+    const QString shown = QString(399, u'а') + u"\n"_s + QString(400, u'б');
+    EXPECT_EQ(PurposeText::storedLength(shown), 800 + 1);
+    const QString fitted = PurposeText::fitEditor(shown);
+    EXPECT_EQ(fitted, QString(399, u'а') + u"\n"_s + QString(399, u'б'));
+    EXPECT_EQ(PurposeText::fromEditor(fitted).size(), 800);
+    EXPECT_EQ(PurposeText::fitEditor(fitted), fitted);
+    // Trailing blanks are not counted.
+    EXPECT_EQ(PurposeText::storedLength(u"а\nб   "_s), 4);
+
+    // A cut at 800 through the middle of a CR LF takes the CR as well.
+    const QString stored = QString(799, u'я') + u"\r\nещё"_s;
+    EXPECT_EQ(PurposeText::cutToWidth(stored), QString(799, u'я'));
+    EXPECT_EQ(PurposeText::fitEditor(PurposeText::toEditor(stored)), QString(799, u'я'));
+    EXPECT_EQ(PurposeText::append(QString(799, u'я'), u"Без НДС"_s), QString(799, u'я'));
+    const QString exact = QString(798, u'я') + u"\r\n"_s;
+    EXPECT_EQ(PurposeText::cutToWidth(exact + u"x"_s), exact);
+}
+
 TEST(PurposeTextChoices, BasisAndTypeCodes)
 {
     QStringList basis;

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "platform/pagefolder.h"
 #include "platform/pageimages.h"
 #include "platform/reportfonts.h"
+#include "tests/support/fullfilesystem.h"
 
 namespace {
 
@@ -192,6 +194,40 @@ TEST_F(PdfWriterTest, WritesWholeOrNothing)
     EXPECT_EQ(r.error().messageNo, 12);
 
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.pdf")});
+}
+
+// The disk fills while the PDF is written: early, half-way, or with only the
+// last bytes (the trailer and the information update, which sit in the
+// write buffer until the end) left to go.
+TEST_F(PdfWriterTest, FullDiskKeepsTheOldFile)
+{
+    const QString whole = path(QStringLiteral("whole.pdf"));
+    ASSERT_TRUE(PdfWriter::write(whole, threePages()).ok());
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_GT(size, 1000);
+    ASSERT_TRUE(QFile::remove(whole));
+
+    const QString pdf = path(QStringLiteral("kept.pdf"));
+    const QByteArray previous = "previous";
+    for (qint64 room : {qint64(0), qint64(100), size / 2, size - 10, size - 1}) {
+        SCOPED_TRACE(room);
+        {
+            QFile old(pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            ASSERT_EQ(old.write(previous), previous.size());
+        }
+        Result<void> r;
+        {
+            FullFileSystem full(room);
+            ASSERT_TRUE(full.active());
+            r = PdfWriter::write(pdf, threePages());
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().messageNo, 12);
+        EXPECT_EQ(r.error().argValue(QStringLiteral("File")), pdf);
+        EXPECT_EQ(fileBytes(pdf), previous);
+        EXPECT_EQ(folderEntries(m_dir.path()), QStringList{QStringLiteral("kept.pdf")});
+    }
 }
 
 TEST_F(PdfWriterTest, PngAndSvgHaveThePageSize)

@@ -9,6 +9,7 @@
 #include "platform/pagefile.h"
 #include "platform/pagefolder.h"
 #include "platform/textexport.h"
+#include "tests/support/fullfilesystem.h"
 
 namespace {
 
@@ -86,6 +87,31 @@ TEST(PageFile, SavingReplacesAnExistingFile)
     ASSERT_TRUE(PageFile::save(samplePage(), name).ok());
     ASSERT_TRUE(PageFile::save(ReportPage(), name).ok());
     EXPECT_EQ(PageFile::load(name)->itemCount(), 0);
+}
+
+TEST(PageFile, FullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("page.mvp"));
+    ASSERT_TRUE(PageFile::save(ReportPage(), name).ok());
+    const QByteArray old = fileBytes(name);
+    const qint64 size = PageFile::encode(samplePage()).size();
+    for (qint64 room : {qint64(0), size / 2, size - 1}) {
+        SCOPED_TRACE(room);
+        Result<void> r;
+        {
+            FullFileSystem full(room);
+            ASSERT_TRUE(full.active());
+            r = PageFile::save(samplePage(), name);
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().messageNo, 12);
+        EXPECT_EQ(r.error().argValue(QStringLiteral("File")), name);
+        EXPECT_TRUE(r.error().text.startsWith(QStringLiteral("Ошибка создания файла страницы")));
+        EXPECT_EQ(fileBytes(name), old);
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("page.mvp")});
+    }
 }
 
 TEST(PageFile, DamagedFilesGiveAnError)

@@ -7,6 +7,7 @@
 
 #include "platform/protectedfile.h"
 #include "platform/table.h"
+#include "tests/support/fullfilesystem.h"
 
 using namespace Qt::StringLiterals;
 
@@ -145,6 +146,43 @@ TEST_F(StorageProtected, DamagedFileIsRefused)
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().messageNo, 26);
     EXPECT_EQ(r.error().code, int(RuntimeError::FileCorrupt));
+}
+
+TEST_F(StorageProtected, FullDiskKeepsTheOldFile)
+{
+    const QString file = m_dir.filePath(u"arch.dat"_s);
+    auto owner = ProtectedFile::open(file, u"pw"_s);
+    ASSERT_TRUE(owner.ok());
+    Table<Entry> table;
+    ASSERT_TRUE(table.open(owner.value()->connection().value()).ok());
+    Entry first{0, u"first"_s, {}};
+    ASSERT_TRUE(table.insert(first).ok());
+    const QByteArray before = fileBytes(file);
+    ASSERT_FALSE(before.isEmpty());
+
+    Result<qint64> saved = Error();
+    {
+        FullFileSystem full(before.size());
+        ASSERT_TRUE(full.active());
+        Entry big{0, u"second"_s, QByteArray(64 * 1024, 'b')};
+        saved = table.insert(big);
+    }
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().argValue(u"File"_s), file);
+    EXPECT_FALSE(saved.error().argValue(u"ErrorText"_s).isEmpty());
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(folderEntries(m_dir.path()), QStringList{u"arch.dat"_s});
+
+    table.close();
+    ProtectedFile::closeAll();
+    auto reopened = ProtectedFile::open(file, u"pw"_s);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().text.toStdString();
+    Table<Entry> again;
+    ASSERT_TRUE(again.open(reopened.value()->connection().value()).ok());
+    auto rows = again.read({});
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().rec.TITLE, u"first"_s);
 }
 
 } // namespace

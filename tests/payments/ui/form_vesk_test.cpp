@@ -1,6 +1,7 @@
 #include "payments/ui/form_vesk.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,18 +15,27 @@
 #include <gtest/gtest.h>
 
 #include "core/clients.h"
+#include "core/codkbk.h"
 #include "core/datadictionary.h"
 #include "core/programstartup.h"
+#include "core/remark.h"
 #include "core/setup.h"
 #include "core/tablemanagers.h"
 #include "core/ui/coreresourcesregistration.h"
 #include "core/ui/listprocedures.h"
 #include "payments/purposeblock.h"
+#include "payments/purposetext.h"
+#include "payments/ui/askpns.h"
 #include "payments/ui/askvesk.h"
+#include "payments/ui/browse_kbk.h"
+#include "payments/ui/browse_remark.h"
 #include "payments/ui/browse_vesk.h"
+#include "payments/ui/directoryprocedures.h"
 #include "payments/ui/paymentsprocedures.h"
+#include "payments/ui/vesk_purposecommands.h"
 #include "payments/veskdocuments.h"
 #include "platform/database.h"
+#include "platform/fieldtext.h"
 #include "platform/messagebox.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/listview.h"
@@ -59,6 +69,29 @@ protected:
     }
 };
 
+// The calculator as the form calls it: notes its start value and answers
+// with the value the test chose (none: cancelled, the start value back).
+std::optional<double> g_calcAnswer;
+QString g_calcStart;
+class FakeCalculator final : public WindowProcedure
+{
+public:
+    explicit FakeCalculator(const ProcedureCall &c) : WindowProcedure(c) { setGuard(Guard::Register); }
+
+protected:
+    bool setUp() override
+    {
+        g_calcStart = param(4);
+        QTimer::singleShot(0, this, [this] {
+            if (g_calcAnswer)
+                finish(Response::Completed, *g_calcAnswer);
+            else
+                finish(Response::Cancelled, g_calcStart.toDouble());
+        });
+        return true;
+    }
+};
+
 class FormVeskTest : public ::testing::Test
 {
 protected:
@@ -74,6 +107,7 @@ protected:
         registerCoreWindowResources();
         registerListProcedures();
         registerPaymentsProcedures();
+        registerDirectoryProcedures();
         Launcher::instance().registerProcedure(u"Browse_Client"_s,
                                                [](const ProcedureCall &c) { return new FakeClientPicker(c); });
         SetWorkDate(DayNumbers::fromDate(QDate(2026, 4, 20)));
@@ -85,6 +119,7 @@ protected:
         set.CURRENTX = 1;
         set.PAY_OUT_DEFAULT = 1;
         set.PERIOD = 93;
+        set.NDS = 20;
         ASSERT_TRUE(m_tables->table<::SetUp>().value()->insert(set).ok());
     }
     void TearDown() override
@@ -148,9 +183,42 @@ protected:
         return o;
     }
 
+    template <class W>
+    static W *openWindowOf()
+    {
+        const QList<WindowProcedure *> open = Launcher::instance().openWindows();
+        for (auto it = open.crbegin(); it != open.crend(); ++it)
+            if (auto *w = qobject_cast<W *>(*it))
+                return w;
+        return nullptr;
+    }
+    static void keypadPlus(QWidget *w)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, u"+"_s);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier, u"+"_s);
+        QApplication::sendEvent(w, &release);
+        QApplication::processEvents();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // Saves the form and gives the document as stored.
+    Vesk saveAndRead(Form_Vesk *form, qint64 rowId)
+    {
+        EXPECT_TRUE(form->save());
+        QApplication::processEvents();
+        return docs().fetchRow(rowId).value().rec;
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<TableManagers> m_tables;
 };
+
+const char16_t *const PurposeButtons[] = {u"CALLREMARK", u"CLEARREMARK", u"PLUSNDS", u"CALLLOOKUP:2",
+                                          u"B106",       u"BNK",         u"B110"};
 
 TEST_F(FormVeskTest, WiredDocumentOpensReadOnlyAndDeleteBecomesView)
 {
@@ -433,6 +501,231 @@ TEST_F(FormVeskTest, ListShowsThePeriodToTomorrowAndRowCommandsNeedRows)
     for (int i = 0; i < 20 && list->totalRunning(); ++i)
         QApplication::processEvents();
     EXPECT_EQ(list->totalField()->text(), u"7.00"_s);
+}
+
+TEST_F(FormVeskTest, TemplatesReplaceAndAppendAndTheStoredPurposeHasCrLf)
+{
+    Remark replace;
+    replace.NAME = u"А замена"_s;
+    replace.REMARK = u"Оплата по счету 1\r\nот 01.04"_s;
+    replace.TYPE_INS = u"Заменить"_s;
+    Remark append;
+    append.NAME = u"Б добавка"_s;
+    append.REMARK = u"Без НДС"_s;
+    append.TYPE_INS = u"Добавить"_s;
+    for (Remark r : {replace, append})
+        ASSERT_TRUE(m_tables->table<Remark>().value()->insert(r).ok());
+
+    const auto row = reserve();
+    auto o = open(Request::Insert, row);
+    ASSERT_NE(o->form, nullptr);
+    o->form->lineField(u"S1"_s)->setText(u"100"_s);
+    o->form->purposeField()->setPlainText(u"Старое назначение"_s);
+    for (int pick : {0, 1}) {
+        SCOPED_TRACE(pick);
+        QPushButton *b = o->form->button(u"CALLREMARK"_s);
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+        auto *list = openWindowOf<Browse_Remark>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->exampleAmount(), 10000);
+        list->list()->setCurrentRow(pick);
+        list->chooseCurrent();
+        settle();
+    }
+    EXPECT_EQ(o->form->purposeField()->toPlainText(), u"Оплата по счету 1\nот 01.04\nБез НДС"_s);
+    // 17 + CR LF + 8 + CR LF + 7, as stored.
+    EXPECT_EQ(o->form->purposeLength()->text(), u"36"_s);
+
+    const Vesk stored = saveAndRead(o->form, row.rowId);
+    EXPECT_EQ(FieldText::clip(PurposeBlock::split(stored.REMARK_1).REMARK),
+              u"Оплата по счету 1\r\nот 01.04\r\nБез НДС"_s);
+
+    auto again = open(Request::Change, docs().fetchRow(row.rowId).value());
+    ASSERT_NE(again->form, nullptr);
+    EXPECT_EQ(again->form->purposeField()->toPlainText(), u"Оплата по счету 1\nот 01.04\nБез НДС"_s);
+    EXPECT_EQ(again->form->purposeLength()->text(), u"36"_s);
+    // Saved unchanged, the block is the same.
+    EXPECT_EQ(saveAndRead(again->form, row.rowId).REMARK_1, stored.REMARK_1);
+}
+
+TEST_F(FormVeskTest, VatLineIsAppendedAtTheFormsRate)
+{
+    const auto row = reserve();
+    auto o = open(Request::Insert, row);
+    ASSERT_NE(o->form, nullptr);
+    QLineEdit *nds = o->form->lineField(u"NDS"_s);
+    ASSERT_NE(nds, nullptr);
+    EXPECT_EQ(nds->text(), u"20.00 %"_s);   // the setting variant's rate
+    o->form->purposeField()->setPlainText(u"Оплата"_s);
+    ScriptedMessageBox boxes;
+    boxes.answer(MessageAnswer::Ok);
+    o->form->button(u"PLUSNDS"_s)->click();
+    EXPECT_EQ(boxes.last().text, u"Для расчета НДС необходимо указать сумму документа !"_s);
+
+    o->form->lineField(u"S1"_s)->setText(u"1200"_s);
+    boxes.answer(MessageAnswer::Yes);
+    o->form->button(u"PLUSNDS"_s)->click();
+    EXPECT_EQ(o->form->purposeField()->toPlainText(), u"Оплата\nВ том числе НДС: 20 % на сумму 200-00 руб."_s);
+    // The rate typed into the form is the one used.
+    nds->setText(u"10"_s);
+    boxes.answer(MessageAnswer::Yes);
+    o->form->button(u"PLUSNDS"_s)->click();
+    EXPECT_EQ(boxes.last().text, u"Добавить в назначение платежа строку:|В том числе НДС: 10 % на сумму 109-09 руб."_s);
+
+    const Vesk stored = saveAndRead(o->form, row.rowId);
+    EXPECT_EQ(FieldText::clip(PurposeBlock::split(stored.REMARK_1).REMARK),
+              u"Оплата\r\nВ том числе НДС: 20 % на сумму 200-00 руб.\r\nВ том числе НДС: 10 % на сумму 109-09 руб."_s);
+}
+
+TEST_F(FormVeskTest, KeypadPlusPicksTheCodeAndTheTaxPeriodWithoutTypingIt)
+{
+    CodKBK code;
+    code.NUMBER = u"18201061201010000510"_s;
+    code.NAME = u"Единый налоговый платеж"_s;
+    ASSERT_TRUE(m_tables->table<CodKBK>().value()->insert(code).ok());
+    const auto row = reserve();
+    auto o = open(Request::Insert, row);
+    ASSERT_NE(o->form, nullptr);
+    o->form->lineField(u"S1"_s)->setText(u"100"_s);
+
+    QLineEdit *p104 = o->form->lineField(u"P104"_s);
+    p104->setText(u"182"_s);
+    keypadPlus(p104);
+    auto *codes = openWindowOf<Browse_KBK>();
+    ASSERT_NE(codes, nullptr);
+    EXPECT_TRUE(codes->isSelectMode());
+    EXPECT_EQ(p104->text(), u"182"_s);
+    // The save waits while the list is open.
+    EXPECT_TRUE(o->form->purposeCommands()->isPicking());
+    EXPECT_FALSE(o->form->save());
+    EXPECT_FALSE(o->result.has_value());
+    codes->list()->setCurrentRow(0);
+    codes->chooseCurrent();
+    settle();
+    EXPECT_EQ(p104->text(), u"18201061201010000510"_s);
+
+    QLineEdit *p107 = o->form->lineField(u"P107"_s);
+    keypadPlus(p107);
+    auto *period = openWindowOf<AskPNS>();
+    ASSERT_NE(period, nullptr);
+    EXPECT_TRUE(p107->text().isEmpty());
+    period->okButton()->click();
+    settle();
+    EXPECT_EQ(p107->text(), u"Д1.04.2026"_s);   // from the document date 20.04.2026
+
+    const PurposeBlock block = PurposeBlock::split(saveAndRead(o->form, row.rowId).REMARK_1);
+    EXPECT_EQ(FieldText::clip(block.P104), u"18201061201010000510"_s);
+    EXPECT_EQ(FieldText::clip(block.P107), u"Д1.04.2026"_s);
+}
+
+TEST_F(FormVeskTest, PurposeAndCalculatorButtonsFollowTheMode)
+{
+    Launcher::instance().registerProcedure(u"CalcBig"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
+    struct Case
+    {
+        const char *name;
+        int request;
+        DayNumber bank;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"change", Request::Change, 0, true},
+        {"view", Request::View, 0, false},
+        {"wired opened for change", Request::Change, 61730, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = open(c.request, saved(2, c.bank));
+        ASSERT_NE(o->form, nullptr);
+        for (const char16_t *name : PurposeButtons)
+            EXPECT_EQ(o->form->button(QString::fromUtf16(name))->isEnabled(), c.enabled)
+                << QString::fromUtf16(name).toStdString();
+        EXPECT_EQ(o->form->button(u"BCALC1"_s)->isEnabled(), c.enabled);
+        EXPECT_EQ(o->form->lineField(u"NDS"_s)->isReadOnly(), !c.enabled);
+        EXPECT_EQ(o->form->purposeCommands()->isViewOnly(), !c.enabled);
+        // In view mode the keypad "+" opens nothing.
+        keypadPlus(o->form->lineField(u"P107"_s));
+        EXPECT_EQ(openWindowOf<AskPNS>() != nullptr, c.enabled);
+        if (auto *d = openWindowOf<AskPNS>())
+            d->close();
+        settle();
+        o->form->close();
+        settle();
+    }
+}
+
+TEST_F(FormVeskTest, CalculatorAnswerBecomesTheAmount)
+{
+    {
+        auto o = open(Request::Insert, reserve());
+        ASSERT_NE(o->form, nullptr);
+        EXPECT_FALSE(o->form->button(u"BCALC1"_s)->isEnabled());   // no calculator in the program
+        o->form->close();
+        settle();
+    }
+    Launcher::instance().registerProcedure(u"CalcBig"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
+    auto o = open(Request::Insert, reserve());
+    ASSERT_NE(o->form, nullptr);
+    QLineEdit *amount = o->form->lineField(u"S1"_s);
+    amount->setText(u"1234.5"_s);
+    g_calcAnswer = 1500.255;
+    o->form->button(u"BCALC1"_s)->click();
+    settle();
+    EXPECT_EQ(g_calcStart, u"1234.50"_s);
+    EXPECT_EQ(amount->text(), u"1500.26"_s);   // rounded half away from zero
+    EXPECT_EQ(o->form->focusWidget(), amount);
+
+    g_calcAnswer.reset();   // cancelled: the amount stays
+    o->form->button(u"BCALC1"_s)->click();
+    settle();
+    EXPECT_EQ(amount->text(), u"1500.26"_s);
+
+    {
+        ScriptedMessageBox boxes;
+        boxes.answer(MessageAnswer::Ok);
+        g_calcAnswer = 1e15;   // beyond the amount's 13 digits
+        o->form->button(u"BCALC1"_s)->click();
+        settle();
+        EXPECT_EQ(boxes.last().text, u"Сумма документа указана неверно !"_s);
+        EXPECT_EQ(amount->text(), u"1500.26"_s);
+    }
+    g_calcAnswer.reset();
+}
+
+TEST_F(FormVeskTest, TheFormAndTheCommandsCountTheSame800Characters)
+{
+    const auto row = reserve();
+    auto o = open(Request::Insert, row);
+    ASSERT_NE(o->form, nullptr);
+    o->form->lineField(u"S1"_s)->setText(u"1200"_s);
+    QPlainTextEdit *purpose = o->form->purposeField();
+    // 399 + line break + 500 shows 900 characters, stores 901: cut to 800 stored.
+    purpose->setPlainText(QString(399, u'а') + u"\n"_s + QString(500, u'б'));
+    EXPECT_EQ(purpose->toPlainText(), QString(399, u'а') + u"\n"_s + QString(399, u'б'));
+    EXPECT_EQ(o->form->purposeLength()->text(), u"800"_s);
+
+    // The VAT line after 797 stored characters: cut at 800, no broken line break.
+    purpose->setPlainText(QString(400, u'а') + u"\n"_s + QString(395, u'б'));
+    EXPECT_EQ(o->form->purposeLength()->text(), u"797"_s);
+    ScriptedMessageBox boxes;
+    boxes.answer(MessageAnswer::Yes);
+    o->form->button(u"PLUSNDS"_s)->click();
+    EXPECT_EQ(purpose->toPlainText(), QString(400, u'а') + u"\n"_s + QString(395, u'б') + u"\nВ"_s);
+    EXPECT_EQ(o->form->purposeLength()->text(), u"800"_s);
+
+    // The date dropped on a full purpose is cut the same way.
+    o->form->dropDateOnPurpose();
+    EXPECT_EQ(PurposeText::storedLength(purpose->toPlainText()), 800);
+
+    // The save takes it (the check counts the stored form too) and reads it back.
+    const Vesk stored = saveAndRead(o->form, row.rowId);
+    const QString remark = FieldText::clip(PurposeBlock::split(stored.REMARK_1).REMARK);
+    EXPECT_EQ(remark, QString(400, u'а') + u"\r\n"_s + QString(395, u'б') + u"\r\nВ"_s);
+    auto again = open(Request::Change, docs().fetchRow(row.rowId).value());
+    ASSERT_NE(again->form, nullptr);
+    EXPECT_EQ(again->form->purposeField()->toPlainText(), PurposeText::toEditor(remark));
+    EXPECT_EQ(again->form->purposeLength()->text(), u"800"_s);
 }
 
 } // namespace
