@@ -76,6 +76,8 @@ bool ReportEngine::start()
     m_recordsRead = 0;
     m_response = Cancelled;
     m_finished = false;
+    m_held = false;
+    m_nextPending = false;
     m_folder = std::make_unique<PageFolder>();
     if (!OpenReport()) {
         m_openFailed = true;
@@ -84,7 +86,7 @@ bool ReportEngine::start()
     }
     m_openFailed = false;
     m_reading = true;
-    if (!m_paused)
+    if (!m_paused && !m_held)
         m_timer.start();
     return true;
 }
@@ -140,6 +142,11 @@ bool ReportEngine::ProcessRecord()
         m_response = Cancelled;
         return false;
     }
+    if (m_held) {
+        // The next record is read when the hold ends.
+        m_nextPending = true;
+        return true;
+    }
     return NextRecord() == Read::Ok;
 }
 
@@ -147,24 +154,41 @@ bool ReportEngine::runBatch()
 {
     if (!m_reading)
         return false;
-    if (m_paused)
+    if (m_paused || m_held)
         return true;
+    m_inBatch = true;
+    bool more = true;
+    if (m_nextPending) {
+        // The record of the hold is done: what it printed during the hold
+        // counts as if printed in its step.
+        m_nextPending = false;
+        if (m_pageWriteFailed) {
+            m_response = Cancelled;
+            more = false;
+        } else {
+            more = NextRecord() == Read::Ok;
+        }
+    }
     // The batch grows while a round takes under 0.8 of the time slice and
     // the event works for at least half a slice; one event over 1.5 slices
-    // halves the batch.
+    // halves the batch. A round cut short by a hold does not grow it.
     const qint64 start = m_recordsRead;
     const qint64 t0 = now();
     qint64 d = 0;
-    bool more = true;
-    do {
-        while (more && m_recordsRead - start < m_recordsPerCycle)
+    while (more) {
+        while (more && !m_held && m_recordsRead - start < m_recordsPerCycle)
             more = ProcessRecord();
         d = now() - t0;
+        if (m_held)
+            break;
         if (5 * d < 4 * qint64(m_timeSliceMs))
             m_recordsPerCycle *= 2;
-    } while (more && 2 * d < m_timeSliceMs);
+        if (2 * d >= m_timeSliceMs)
+            break;
+    }
     if (2 * d > 3 * qint64(m_timeSliceMs) && m_recordsPerCycle > 1)
         m_recordsPerCycle /= 2;
+    m_inBatch = false;
 
     Q_EMIT progressChanged(m_recordsRead, m_source ? m_source->expectedCount() : -1);
     if (!more)
@@ -174,7 +198,7 @@ bool ReportEngine::runBatch()
 
 void ReportEngine::runToEnd()
 {
-    while (!m_paused && runBatch()) {
+    while (!m_paused && !m_held && runBatch()) {
     }
 }
 
@@ -183,9 +207,34 @@ void ReportEngine::setPaused(bool paused)
     m_paused = paused;
     if (!m_reading)
         return;
-    if (paused)
+    if (paused || m_held)
         m_timer.stop();
     else
+        m_timer.start();
+}
+
+void ReportEngine::holdAfterThisRecord(std::function<void()> whenHeld)
+{
+    m_held = true;
+    m_timer.stop();
+    if (!whenHeld)
+        return;
+    // Queued: it runs from the event loop, after the batch has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, whenHeld = std::move(whenHeld)]() {
+            if (m_reading && m_held)
+                whenHeld();
+        },
+        Qt::QueuedConnection);
+}
+
+void ReportEngine::releaseHold()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (m_reading && !m_paused)
         m_timer.start();
 }
 

@@ -86,13 +86,27 @@ public:
     // One batch of records; false when the reading is over.
     bool runBatch();
     // Reads every batch at once (tests, benchmarks) and runs the output;
-    // stops early while paused.
+    // stops early while paused or held.
     void runToEnd();
     // The pause button: while paused the timer is stopped and a batch asked
     // for reads nothing. A run started paused opens its report and then
     // waits.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
+    // Work that may not run inside a batch (a question to the user) holds
+    // the reading from the record step: the step ends, the batch returns at
+    // once, and nothing more is read (neither the next record nor the end of
+    // the records) until releaseHold(). The record stays current meanwhile,
+    // and pages printed during the hold belong to it. `whenHeld`, when given,
+    // is called from the event loop once the batch has returned, unless the
+    // run has ended by then. Called outside a record step, the hold starts
+    // before the next batch. The hold is apart from the pause button: a
+    // release while paused goes on only when the pause ends.
+    void holdAfterThisRecord(std::function<void()> whenHeld = {});
+    void releaseHold();
+    bool isHeld() const { return m_held; }
+    // True while a batch is reading records.
+    bool isInBatch() const { return m_inBatch; }
 
     bool isReading() const { return m_reading; }
     bool openFailed() const { return m_openFailed; }
@@ -191,6 +205,10 @@ private:
 
     bool m_reading = false;
     bool m_paused = false;
+    bool m_held = false;
+    // The record held has been printed; its next record is still to read.
+    bool m_nextPending = false;
+    bool m_inBatch = false;
     bool m_openFailed = false;
     bool m_outputRunning = false;
     bool m_finished = false;

@@ -27,19 +27,35 @@ bool PaymentOrderReport::OpenReport()
 
 ReportEngine::Step PaymentOrderReport::printRecord()
 {
+    if (m_setUp.CHECKBANK != 0) {
+        // The check may ask the user: not while the batch reads.
+        holdAfterThisRecord([this]() { checkAndPrintHeld(); });
+        return Step::Continue;
+    }
+    printDocument(m_source.current());
+    return Step::Continue;
+}
+
+void PaymentOrderReport::checkAndPrintHeld()
+{
+    // The held document is still the source's current record.
     const PaymentOrderInput &input = m_source.current();
-    const PaymentOrderLayout order = PaymentOrderLayout::build(input, m_setUp);
     // The check looks at the document as it is stored: the number it
     // compares is the document's own, whatever form the title prints.
     const PurposeBlock block = PurposeBlock::split(input.doc.REMARK_1);
-    if (CheckBeforePrint(m_tables, m_setUp.CHECKBANK, input.doc, input.payer, input.recipient, block.P104) == 0) {
+    if (CheckBeforePrint(m_tables, m_setUp.CHECKBANK, input.doc, input.payer, input.recipient, block.P104) == 0)
         ++m_skipped;
-        return Step::Continue;
-    }
+    else
+        printDocument(input);
+    releaseHold();
+}
+
+void PaymentOrderReport::printDocument(const PaymentOrderInput &input)
+{
+    const PaymentOrderLayout order = PaymentOrderLayout::build(input, m_setUp);
     for (int copy = 0; copy < order.copies; ++copy) {
         PaymentOrderPage::draw(page(), order);
         endPage();
     }
     ++m_printed;
-    return Step::Continue;
 }

@@ -13,6 +13,11 @@ class TableManagers;
 // document only) and printed as many times as it has copies, each copy on a
 // page of its own. The recipient's e-mail of the first document becomes the
 // report's default mail recipient.
+//
+// The check asks its questions as it goes, so it never runs inside a batch
+// of the reading: the record step holds the reading after the document,
+// and the check, and the printing that follows a Yes, run from the event
+// loop once the batch has returned; the reading then goes on.
 class PaymentOrderReport final : public ReportEngine
 {
     Q_OBJECT
@@ -33,6 +38,10 @@ protected:
     Step printRecord() override;
 
 private:
+    // The check of the current document and, unless refused, its pages.
+    void checkAndPrintHeld();
+    void printDocument(const PaymentOrderInput &input);
+
     TableManagers &m_tables;
     SetUp m_setUp;
     VeskOrderSource m_source;

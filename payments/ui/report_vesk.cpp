@@ -1,5 +1,7 @@
 #include "payments/ui/report_vesk.h"
 
+#include <chrono>
+
 #include <QPrinterInfo>
 
 #include "core/corewindowresources.h"
@@ -30,6 +32,9 @@ Report_Vesk::Report_Vesk(const ProcedureCall &call, QWidget *parent) : ReportWin
     bool ok = false;
     const qint32 number = param(1).trimmed().toInt(&ok);
     m_document = ok ? number : 0;
+    // A payment order or two is ready at once: the progress window shows
+    // only for a run that takes longer.
+    setDeferWindow(std::chrono::seconds(10));
 }
 
 WindowProcedure *Report_Vesk::create(const ProcedureCall &call)

@@ -230,6 +230,104 @@ TEST_F(EngineTest, SlowRecordsLeaveTheEventLoopResponsive)
     EXPECT_GT(report.recordsPerCycle(), 1);
 }
 
+bool waitUntil(const std::function<bool()> &condition, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A record step that holds: the work of the hold runs from the event loop
+// after the batch, the record stays current, nothing more is read until the
+// release (not even the end of the records), and pages printed during the
+// hold are the report's like any other.
+TEST_F(EngineTest, HeldRecordWaitsOutsideTheBatchUntilReleased)
+{
+    ListReport report(numberedRows(5), 1);
+    report.eset().SKIPPREVIEW = ReportOutputMode::Printer;
+    FinishedCount finished(&report);
+    QStringList events;
+    report.afterRecord = [&]() {
+        const QString row = report.source().current();
+        events.append(row);
+        if (row != u"Запись 2"_s && row != u"Запись 5"_s)
+            return;
+        report.holdAfterThisRecord([&report, &events, row, this]() {
+            events.append(u"после "_s + report.source().current() + (report.isInBatch() ? u" в пакете"_s : QString()));
+            EXPECT_TRUE(exporters.calls.isEmpty());
+            report.page().addText(u"Дополнение"_s, ReportFont{}, QRectF(10, 20, 60, 5));
+            report.releaseHold();
+        });
+    };
+    ASSERT_TRUE(report.start());
+    report.runToEnd();
+    EXPECT_TRUE(report.isHeld());
+    EXPECT_TRUE(report.isReading());
+    EXPECT_EQ(report.recordsRead(), 2);
+    EXPECT_EQ(events, (QStringList{u"Запись 1"_s, u"Запись 2"_s}));
+    // A batch asked for while held reads nothing.
+    EXPECT_TRUE(report.runBatch());
+    EXPECT_EQ(report.recordsRead(), 2);
+
+    ASSERT_TRUE(waitUntil([&] { return finished.count() > 0; }));
+    EXPECT_EQ(events, (QStringList{u"Запись 1"_s, u"Запись 2"_s, u"после Запись 2"_s, u"Запись 3"_s, u"Запись 4"_s,
+                                   u"Запись 5"_s, u"после Запись 5"_s}));
+    EXPECT_EQ(report.response(), ReportEngine::Completed);
+    ASSERT_EQ(exporters.calls.size(), 1);
+    EXPECT_EQ(exporters.calls[0].pageTexts,
+              (QStringList{u"Страница 1 Запись 1"_s, u"Страница 2 Запись 2 Дополнение"_s, u"Страница 3 Запись 3"_s,
+                           u"Страница 4 Запись 4"_s, u"Страница 5 Запись 5 Дополнение"_s}));
+}
+
+// The hold and the pause button are apart; a run that ends during a hold
+// never calls the work of the hold.
+TEST_F(EngineTest, HoldKeepsThePauseAndEndsWithACancel)
+{
+    {
+        ListReport report(numberedRows(3), 1);
+        report.eset().SKIPPREVIEW = ReportOutputMode::Printer;
+        FinishedCount finished(&report);
+        report.afterRecord = [&]() {
+            if (report.printed == 1)
+                report.holdAfterThisRecord([&report]() {
+                    report.setPaused(true);   // the user pauses while asked
+                    report.releaseHold();
+                });
+        };
+        ASSERT_TRUE(report.start());
+        ASSERT_TRUE(waitUntil([&] { return report.isPaused(); }));
+        EXPECT_FALSE(report.isHeld());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(report.recordsRead(), 1);
+        report.setPaused(false);
+        ASSERT_TRUE(waitUntil([&] { return finished.count() > 0; }));
+        EXPECT_EQ(report.printed, 3);
+        EXPECT_EQ(report.response(), ReportEngine::Completed);
+    }
+    {
+        exporters.calls.clear();
+        ListReport report(numberedRows(3), 1);
+        FinishedCount finished(&report);
+        int calls = 0;
+        report.afterRecord = [&]() { report.holdAfterThisRecord([&calls]() { ++calls; }); };
+        ASSERT_TRUE(report.start());
+        report.runToEnd();
+        const QString folder = report.pageFolderPath();
+        report.cancel();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(report.response(), ReportEngine::Cancelled);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(exporters.calls.isEmpty());
+    }
+}
+
 TEST_F(EngineTest, CancelAndFatalStepLeaveNoPageFiles)
 {
     {

@@ -1,6 +1,8 @@
 #include "payments/paymentorderreport.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,14 +75,22 @@ protected:
         EXPECT_TRUE(m_tables->table<Vesk>().value()->insert(v).ok());
         return v.NUMBER;
     }
-    // Runs the report to its end and returns the page texts it printed.
+    // Runs the report to its end, the event loop serving the checks between
+    // the batches, and returns the page texts it printed.
     QStringList run(PaymentOrderReport &report)
     {
         RecordingExporters exporters;
         report.eset().SKIPPREVIEW = ReportOutputMode::Printer;
+        bool finished = false;
+        QObject::connect(&report, &ReportEngine::finished, &report, [&finished](int) { finished = true; });
         if (!report.start())
             return {};
         report.runToEnd();
+        QElapsedTimer timer;
+        timer.start();
+        while (!finished && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(finished);
         return exporters.calls.isEmpty() ? QStringList() : exporters.calls.first().pageTexts;
     }
 
@@ -121,23 +131,91 @@ TEST_F(PaymentOrderReportTest, OneDocumentByItsUniqueNumber)
     EXPECT_EQ(report.eset().ESETTO, u"buh@example.ru"_s);
 }
 
+// How the report stood when a question was asked.
+struct AskedState
+{
+    bool inBatch = true;
+    bool held = false;
+    int pages = -1;
+};
+
+// Answers through the scripted boxes and notes the report's state at each
+// question.
+class QuestionProbe final : public MessageBoxHandler
+{
+public:
+    QuestionProbe(ScriptedMessageBox &answers, const ReportEngine &report)
+        : m_answers(answers), m_report(report), m_previous(setMessageBoxHandler(this))
+    {
+    }
+    ~QuestionProbe() override { setMessageBoxHandler(m_previous); }
+    int show(const MessageRequest &request) override
+    {
+        states.append({m_report.isInBatch(), m_report.isHeld(), m_report.PageCount()});
+        return m_answers.show(request);
+    }
+    QList<AskedState> states;
+
+private:
+    ScriptedMessageBox &m_answers;
+    const ReportEngine &m_report;
+    MessageBoxHandler *m_previous;
+};
+
+// The questions come between the batches, with the reading held after the
+// document asked about, the last document included; a No leaves out that
+// document only.
 TEST_F(PaymentOrderReportTest, RefusedCheckSkipsOnlyThatDocument)
 {
     m_setUp.CHECKBANK = 1;
+    const QString shortKbk = u"1821010201001100011"_s; // 19 digits
     addDoc(31, day(2, 3));
-    addDoc(32, day(2, 3), 0, u"1821010201001100011"_s); // 19 digits
-    addDoc(33, day(2, 3));
+    addDoc(32, day(2, 3), 0, shortKbk);
+    addDoc(33, day(2, 3), 2);
+    addDoc(34, day(3, 3), 0, shortKbk);
+    ScriptedMessageBox boxes;
+    boxes.answer(MessageAnswer::No).answer(MessageAnswer::Yes);
+    PaymentOrderReport report(*m_tables, m_setUp);
+    QuestionProbe probe(boxes, report);
+    report.setRange(day(1, 3), day(31, 3));
+    const QStringList pages = run(report);
+
+    ASSERT_EQ(boxes.count(), 2);
+    for (const MessageRequest &box : boxes.requests()) {
+        EXPECT_TRUE(box.text.startsWith(u"Указанный в документе код КБК: "_s + shortKbk + u"|"_s)) << box.text.toStdString();
+        EXPECT_EQ(box.defaultButton, MessageAnswer::No);
+    }
+    ASSERT_EQ(probe.states.size(), 2);
+    for (const AskedState &state : probe.states) {
+        EXPECT_FALSE(state.inBatch);
+        EXPECT_TRUE(state.held);
+    }
+    // Asked about 32 after 31 was printed; about 34 after 33's two copies.
+    EXPECT_EQ(probe.states[0].pages, 1);
+    EXPECT_EQ(probe.states[1].pages, 3);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_TRUE(pages[0].contains(title(31)));
+    EXPECT_TRUE(pages[1].contains(title(33)));
+    EXPECT_TRUE(pages[2].contains(title(33)));
+    EXPECT_TRUE(pages[3].contains(title(34)));
+    EXPECT_EQ(report.printedDocuments(), 3);
+    EXPECT_EQ(report.skippedDocuments(), 1);
+}
+
+// Every document refused: nothing to print, and nothing goes to the output.
+TEST_F(PaymentOrderReportTest, AllRefusedPrintsNothing)
+{
+    m_setUp.CHECKBANK = 1;
+    addDoc(41, day(2, 3), 0, u"1821010201001100011X"_s);
     ScriptedMessageBox boxes;
     boxes.answer(MessageAnswer::No);
     PaymentOrderReport report(*m_tables, m_setUp);
     report.setRange(day(1, 3), day(31, 3));
-    const QStringList pages = run(report);
+    EXPECT_EQ(run(report), QStringList());
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.startsWith(u"Указанный в документе код КБК: 1821010201001100011|"_s));
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains(title(31)));
-    EXPECT_TRUE(pages[1].contains(title(33)));
+    EXPECT_TRUE(boxes.last().text.contains(u"Код КБК должен состоять только из цифр !"_s));
     EXPECT_EQ(report.skippedDocuments(), 1);
+    EXPECT_EQ(report.response(), ReportEngine::Cancelled);
 }
 
 TEST_F(PaymentOrderReportTest, ThreeDigitFormChecksTheDocumentsOwnNumber)

@@ -120,6 +120,9 @@ TEST_F(Report_VeskWindow, OkKeepsThePrinterOfThePaymentOrdersOnly)
     dialog->model().setPrinterName(u"Lenta"_s);
     dialog->tabs()->setCurrentIndex(AskReportModel::TabPrint);
     dialog->accept();
+    // One document does not flash the progress window.
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isDeferred());
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
 
     EXPECT_EQ(Report_Vesk::savedPrinter(), u"Lenta"_s);
@@ -152,6 +155,101 @@ TEST_F(Report_VeskWindow, CancelLeavesTheRememberedPrinter)
     ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
     EXPECT_EQ(Report_Vesk::savedPrinter(), u"Gone"_s);
     EXPECT_TRUE(exporters.calls.isEmpty());
+}
+
+// Answers through the scripted boxes; at each box it first lets the event
+// loop run a while, as a modal box does, then notes how the report stood.
+class QuestionProbe final : public MessageBoxHandler
+{
+public:
+    struct State
+    {
+        bool inBatch = true;
+        bool held = false;
+        bool deferred = false;
+        bool visible = true;
+    };
+
+    QuestionProbe(ScriptedMessageBox &answers, QPointer<Report_Vesk> &window)
+        : m_answers(answers), m_window(window), m_previous(setMessageBoxHandler(this))
+    {
+    }
+    ~QuestionProbe() override { setMessageBoxHandler(m_previous); }
+    int show(const MessageRequest &request) override
+    {
+        QElapsedTimer open;
+        open.start();
+        while (open.elapsed() < 150)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        State state;
+        if (m_window && m_window->engine()) {
+            state.inBatch = m_window->engine()->isInBatch();
+            state.held = m_window->engine()->isHeld();
+            state.deferred = m_window->isDeferred();
+            state.visible = m_window->isVisible();
+        }
+        states.append(state);
+        return m_answers.show(request);
+    }
+    QList<State> states;
+
+private:
+    ScriptedMessageBox &m_answers;
+    QPointer<Report_Vesk> &m_window;
+    MessageBoxHandler *m_previous;
+};
+
+// With the checks on, a period print asks about the faulty document between
+// the engine's batches, with the reading held and the progress window still
+// waiting for its ten seconds; a No leaves out that document only.
+TEST_F(Report_VeskWindow, PeriodPrintAsksBetweenBatchesAndSkipsTheRefused)
+{
+    ::SetUp variant;
+    variant.AUTOX = 1;
+    variant.CURRENTX = 1;
+    variant.CHECKBANK = 1;
+    variant.FORMATNOMERPP = 1;
+    ASSERT_TRUE(m_tables->table<::SetUp>().value()->insert(variant).ok());
+    Vesk faulty;
+    faulty.NOMER = 8;
+    faulty.DATEX = DayNumbers::fromDate(QDate(2026, 3, 6));
+    faulty.YEAR = 2026;
+    faulty.S1 = 100;
+    faulty.REMARK_1 = QString(800, u' ') + u"1821010201001100011"_s; // a KBK of 19 digits
+    ASSERT_TRUE(m_tables->table<Vesk>().value()->insert(faulty).ok());
+
+    ScriptedMessageBox boxes;
+    boxes.answer(MessageAnswer::No);
+    RecordingExporters exporters;
+    QPointer<Report_Vesk> window;
+    QuestionProbe probe(boxes, window);
+    ProcedureCall call;
+    call.name = u"Report_Vesk"_s;
+    call.params = {Report_Vesk::rangeParameter(DayNumbers::fromDate(QDate(2026, 3, 1)),
+                                               DayNumbers::fromDate(QDate(2026, 3, 31))),
+                   QString()};
+    window = new Report_Vesk(call);
+    ASSERT_TRUE(window->open());
+    AskReport *dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = window->findChild<AskReport *>()) != nullptr; }));
+    EXPECT_EQ(dialog->model().title(), u"Группа платежных поручений"_s);
+    EXPECT_TRUE(dialog->model().withPeriod());
+    dialog->tabs()->setCurrentIndex(AskReportModel::TabPrint);
+    dialog->accept();
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith(u"Указанный в документе код КБК: 1821010201001100011|"_s));
+    ASSERT_EQ(probe.states.size(), 1);
+    EXPECT_FALSE(probe.states[0].inBatch);
+    EXPECT_TRUE(probe.states[0].held);
+    EXPECT_TRUE(probe.states[0].deferred);
+    EXPECT_FALSE(probe.states[0].visible);
+    // Document 7 with its three copies; document 8 left out.
+    ASSERT_EQ(exporters.calls.size(), 1);
+    ASSERT_EQ(exporters.calls[0].pageTexts.size(), 3);
+    for (const QString &page : exporters.calls[0].pageTexts)
+        EXPECT_TRUE(page.contains(u"ПЛАТЕЖНОЕ  ПОРУЧЕНИЕ  №  7 "_s)) << page.toStdString();
 }
 
 } // namespace
