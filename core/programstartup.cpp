@@ -29,7 +29,9 @@
 #include "core/datadictionary.h"
 #include "core/tablemanagers.h"
 #include "platform/commandline.h"
+#include "platform/curlapi.h"
 #include "platform/errormanager.h"
+#include "platform/librarylocator.h"
 #include "platform/runtimeerrors.h"
 #include "platform/russianlocale.h"
 #include "platform/transaction.h"
@@ -59,6 +61,54 @@ LibraryFacts library(const void *function, const QString &fallbackName, const QS
     facts.buildVersion = buildVersion;
     facts.runtimeVersion = runtimeVersion ? QString::fromLatin1(runtimeVersion) : QString();
     facts.present = function != nullptr && (buildVersion.isEmpty() || !facts.runtimeVersion.isEmpty());
+    return facts;
+}
+
+// libcurl is opened by the first web call, not at start: until then only its
+// presence is known (the loader checks the version when it opens the file),
+// once loaded also the version it reports.
+LibraryFacts curlLibrary()
+{
+    const CurlPresence curl = CurlApi::presence();
+    LibraryFacts facts;
+    facts.path = curl.path.isEmpty() ? QString() : QFileInfo(curl.path).absoluteFilePath();
+    facts.fileName = facts.path.isEmpty() ? QString::fromLatin1(CurlApi::fileName) : QFileInfo(facts.path).fileName();
+    if (!curl.version.isEmpty()) {
+        facts.buildVersion = QStringLiteral(LIBCURL_VERSION);
+        facts.runtimeVersion = curl.version;
+    }
+    facts.present = curl.found;
+    return facts;
+}
+
+// A library that nothing at start calls, so the start need not load it: when
+// it is in the process its version call answers as for the others; otherwise
+// its file is looked for as the dynamic linker would find it, and only its
+// presence counts. Where the quick look finds none, the linker decides.
+LibraryFacts libraryByName(const QString &fileName, const char *versionFunction, const QString &buildVersion)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    void *handle = dlopen(name.constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) {
+        if (const std::optional<QString> path = LibraryLocator::locate(fileName)) {
+            LibraryFacts facts;
+            facts.fileName = fileName;
+            facts.path = *path;
+            return facts;
+        }
+        handle = dlopen(name.constData(), RTLD_LAZY | RTLD_LOCAL);
+    }
+    if (!handle) {
+        LibraryFacts facts;
+        facts.fileName = fileName;
+        facts.present = false;
+        return facts;
+    }
+    using VersionCall = const char *(*)();
+    const auto version = reinterpret_cast<VersionCall>(dlsym(handle, versionFunction));
+    LibraryFacts facts =
+        library(reinterpret_cast<const void *>(version), fileName, buildVersion, version ? version() : nullptr);
+    dlclose(handle);
     return facts;
 }
 
@@ -252,20 +302,16 @@ InstallationFacts installationFacts(const QStringList &requiredFiles)
     facts.qtBuildVersion = QStringLiteral(QT_VERSION_STR);
     facts.qtRuntimeVersion = QString::fromLatin1(qVersion());
 
-    const curl_version_info_data *curl = curl_version_info(CURLVERSION_NOW);
     const QString cjsonBuild = u"%1.%2.%3"_s.arg(CJSON_VERSION_MAJOR).arg(CJSON_VERSION_MINOR).arg(CJSON_VERSION_PATCH);
     facts.libraries = {
         library(reinterpret_cast<const void *>(&sqlite3_libversion), u"libsqlite3.so.0"_s,
                 QStringLiteral(SQLITE_VERSION), sqlite3_libversion()),
-        library(reinterpret_cast<const void *>(&curl_version_info), u"libcurl.so.4"_s,
-                QStringLiteral(LIBCURL_VERSION), curl ? curl->version : nullptr),
+        curlLibrary(),
         library(reinterpret_cast<const void *>(&sodium_version_string), u"libsodium.so.23"_s,
                 QStringLiteral(SODIUM_VERSION_STRING), sodium_version_string()),
-        library(reinterpret_cast<const void *>(&lxw_version), u"libxlsxwriter.so"_s, QStringLiteral(LXW_VERSION),
-                lxw_version()),
-        library(reinterpret_cast<const void *>(&zip_libzip_version), u"libzip.so.4"_s,
-                QStringLiteral(LIBZIP_VERSION), zip_libzip_version()),
-        library(reinterpret_cast<const void *>(&cJSON_Version), u"libcjson.so.1"_s, cjsonBuild, cJSON_Version()),
+        libraryByName(u"libxlsxwriter.so.4"_s, "lxw_version", QStringLiteral(LXW_VERSION)),
+        libraryByName(u"libzip.so.4"_s, "zip_libzip_version", QStringLiteral(LIBZIP_VERSION)),
+        libraryByName(u"libcjson.so.1"_s, "cJSON_Version", cjsonBuild),
         // pugixml has no version call: only its presence counts.
         library(reinterpret_cast<const void *>(&pugi::get_memory_allocation_function), u"libpugixml.so.1"_s, {},
                 nullptr),

@@ -1,7 +1,6 @@
 #include "platform/httpclient.h"
 
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include <curl/curl.h>
@@ -9,24 +8,11 @@
 #include <QFile>
 #include <QUrl>
 
+#include "platform/curlapi.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void ensureCurlGlobal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter
-{
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistDeleter
-{
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
 
 // The state the C callbacks see. Nothing may throw out of them: they answer
 // libcurl with a code that ends the transfer instead.
@@ -155,11 +141,6 @@ QString httpErrorText(int status, const QString &host)
 
 } // namespace
 
-HttpClient::HttpClient()
-{
-    ensureCurlGlobal();
-}
-
 Setting<QString> HttpClient::caFileSetting()
 {
     return Setting<QString>{u"CaFile"_s, QString(), u"Http"_s, SettingKind::Config};
@@ -193,7 +174,16 @@ HttpResponse HttpClient::post(const QString &url, const QByteArray &body, const 
 HttpResponse HttpClient::perform(const HttpRequest &request)
 {
     HttpResponse response;
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    // libcurl is opened by the first request of the run, not at start.
+    const Result<const CurlFunctions *> api = CurlApi::load();
+    if (!api) {
+        response.curlCode = CURLE_FAILED_INIT;
+        response.errorText = api.error().text;
+        response.detail = api.error().argValue(u"Detail"_s);
+        return response;
+    }
+    const CurlFunctions &c = **api;
+    std::unique_ptr<CURL, decltype(c.easy_cleanup)> curl(c.easy_init(), c.easy_cleanup);
     if (!curl) {
         response.curlCode = CURLE_FAILED_INIT;
         response.errorText = u"Не удалось подготовить сетевой запрос"_s;
@@ -207,10 +197,10 @@ HttpResponse HttpClient::perform(const HttpRequest &request)
     const QString caFile = caFileSetting().value();
     const QByteArray caPath = QFile::encodeName(caFile);
 
-    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    std::unique_ptr<curl_slist, decltype(c.slist_free_all)> headers(nullptr, c.slist_free_all);
     bool headersOk = true;
-    auto addHeader = [&headers, &headersOk](const QByteArray &line) {
-        if (curl_slist *next = curl_slist_append(headers.get(), line.constData())) {
+    auto addHeader = [&c, &headers, &headersOk](const QByteArray &line) {
+        if (curl_slist *next = c.slist_append(headers.get(), line.constData())) {
             (void)headers.release();
             headers.reset(next);
         } else {
@@ -236,58 +226,58 @@ HttpResponse HttpClient::perform(const HttpRequest &request)
     transfer.progress = &m_progress;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    c.easy_setopt(h, CURLOPT_URL, url.constData());
+    c.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    c.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    c.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caPath.constData());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+        c.easy_setopt(h, CURLOPT_CAINFO, caPath.constData());
+    c.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    c.easy_setopt(h, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     if (!userAgent.isEmpty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.constData());
+        c.easy_setopt(h, CURLOPT_USERAGENT, userAgent.constData());
     if (!headersOk) {
         response.curlCode = CURLE_OUT_OF_MEMORY;
         response.errorText = u"Недостаточно памяти для сетевого запроса"_s;
         return response;
     }
     if (headers)
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+        c.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     if (request.followRedirects) {
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        c.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        c.easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+        c.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
     if (request.method == HttpRequest::Method::Post) {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        c.easy_setopt(h, CURLOPT_POST, 1L);
+        c.easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
+        c.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     } else {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        c.easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    c.easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    c.easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    c.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    c.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    c.easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = c.easy_perform(h);
 
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    c.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     // For HTTPS the connection stands once the TLS handshake is done.
     curl_off_t connectTime = 0;
     const bool tls = request.url.startsWith(u"https:"_s, Qt::CaseInsensitive);
-    curl_easy_getinfo(h, tls ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connectTime);
+    c.easy_getinfo(h, tls ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connectTime);
 
     response.curlCode = int(code);
     response.httpStatus = int(status);
     response.cancelled = transfer.cancelled;
     response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     if (code != CURLE_OK) {
-        response.detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        response.detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : c.easy_strerror(code));
         response.errorText = transferErrorText(code, request, transfer, connectTime > 0);
     } else if (status < 200 || status >= 300) {
         response.errorText = httpErrorText(int(status), QUrl(request.url).host());

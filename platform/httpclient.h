@@ -45,9 +45,11 @@ struct HttpResponse
 // Bytes received and expected, sent and to send; totals are 0 while unknown.
 using HttpProgress = std::function<void(qint64 received, qint64 receiveTotal, qint64 sent, qint64 sendTotal)>;
 
-// A small web client over libcurl. TLS peer and host verification are always
-// on; the CA file setting, when set, replaces the system's CA store (tests
-// point it at their own certificate). The user agent comes from a setting.
+// A small web client over libcurl, which the first request opens (CurlApi):
+// without it every request fails with curlCode CURLE_FAILED_INIT and the
+// loader's text. TLS peer and host verification are always on; the CA file
+// setting, when set, replaces the system's CA store (tests point it at their
+// own certificate). The user agent comes from a setting.
 //
 // The calls are synchronous and block until the answer, an error, the time-out
 // or a cancel: run them on a worker thread, never on the GUI thread. One
@@ -56,8 +58,6 @@ using HttpProgress = std::function<void(qint64 received, qint64 receiveTotal, qi
 class HttpClient
 {
 public:
-    HttpClient();
-
     void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
     // Called on the calling thread while the transfer runs.
     void setProgress(HttpProgress progress) { m_progress = std::move(progress); }

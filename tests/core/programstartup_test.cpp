@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -14,6 +17,7 @@
 #include "core/programstartup.h"
 #include "core/tablemanagers.h"
 #include "platform/commandline.h"
+#include "platform/curlapi.h"
 #include "platform/database.h"
 #include "support/scriptedmessagebox.h"
 
@@ -199,8 +203,31 @@ TEST(InstallationCheckTest, MissingLibraryOrProgramFileNamesTheFile)
     EXPECT_EQ(box->buttonCaptions(), QStringList{u"&1. Закрыть"_s});
 }
 
+const LibraryFacts *findLibrary(const InstallationFacts &facts, const QString &fileName)
+{
+    for (const LibraryFacts &lib : facts.libraries)
+        if (lib.fileName == fileName)
+            return &lib;
+    return nullptr;
+}
+
+bool inProcess(const char *fileName)
+{
+    void *handle = dlopen(fileName, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
 TEST(InstallationCheckTest, ThisProcessIsSound)
 {
+    const bool curlLoaded = CurlApi::isLoaded();
+    // Libraries that nothing at start calls are found, not loaded.
+    const char *const unused[] = {"libxlsxwriter.so.4", "libzip.so.4", "libcjson.so.1"};
+    std::vector<const char *> notLoaded;
+    for (const char *name : unused)
+        if (!inProcess(name))
+            notLoaded.push_back(name);
     const InstallationFacts f = ProgramStartUp::installationFacts({});
     EXPECT_EQ(f.libraries.size(), 7);
     for (const LibraryFacts &lib : f.libraries) {
@@ -210,6 +237,27 @@ TEST(InstallationCheckTest, ThisProcessIsSound)
     }
     const auto box = ProgramStartUp::installationProblem(f);
     EXPECT_FALSE(box.has_value()) << (box ? box->text.toStdString() : std::string());
+    // libcurl is found without being opened: the start does not pay for it.
+    ASSERT_NE(findLibrary(f, u"libcurl.so.4"_s), nullptr);
+    EXPECT_TRUE(QFileInfo(findLibrary(f, u"libcurl.so.4"_s)->path).isFile());
+    if (!curlLoaded) {
+        EXPECT_FALSE(CurlApi::isLoaded());
+    }
+    for (const char *name : notLoaded)
+        EXPECT_FALSE(inProcess(name)) << name;
+}
+
+TEST(InstallationCheckTest, LoadedLibcurlIsComparedWithTheBuild)
+{
+    const Result<const CurlFunctions *> api = CurlApi::load();
+    ASSERT_TRUE(api.ok()) << api.error().text.toStdString();
+    const InstallationFacts f = ProgramStartUp::installationFacts({});
+    const LibraryFacts *curl = findLibrary(f, u"libcurl.so.4"_s);
+    ASSERT_NE(curl, nullptr);
+    EXPECT_EQ(curl->buildVersion, QStringLiteral(LIBCURL_VERSION));
+    EXPECT_EQ(curl->runtimeVersion, QString::fromLatin1((*api)->version_info(CURLVERSION_NOW)->version));
+    EXPECT_TRUE(curl->present);
+    EXPECT_FALSE(ProgramStartUp::installationProblem(f).has_value());
 }
 
 // ------------------------------------------------------- layout flush ------
