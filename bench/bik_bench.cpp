@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsupport.h"
 #include "core/bikcode.h"
 #include "core/biktown.h"
 #include "core/datadictionary.h"
@@ -24,6 +25,8 @@
 #include "platform/database.h"
 
 namespace {
+
+using BenchSupport::secondsSince;
 
 constexpr int BankCount = 1500;
 
@@ -69,11 +72,6 @@ const QByteArray &utf8File()
     return bytes;
 }
 
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // A data folder with empty tables BIKCode and BIKTown, its connection closed.
 std::unique_ptr<QTemporaryDir> emptyTables()
 {
@@ -94,7 +92,7 @@ void BM_BikLoad(benchmark::State &state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const BikLoadResult r = BikDirectoryLoad::LoadBIKXml(cp1251File());
-        const double took = seconds(start);
+        const double took = secondsSince(start);
         if (!r.loaded() || r.banks != BankCount)
             state.SkipWithError("the load failed");
         best = best > 0 ? std::min(best, took) : took;
@@ -168,7 +166,7 @@ void BM_BarePugixmlAndSqlite(benchmark::State &state)
         sqlite3_finalize(town);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         db = Error(); // closes the connection, as the load closes its own
-        const double took = seconds(start);
+        const double took = secondsSince(start);
         if (rows != BankCount)
             state.SkipWithError("the inserts failed");
         best = best > 0 ? std::min(best, took) : took;

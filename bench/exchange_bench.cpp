@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include "bench/benchsupport.h"
 #include "core/bikcode.h"
 #include "core/biktown.h"
 #include "core/chem.h"
@@ -44,23 +45,13 @@ constexpr int RecipientCount = 500;
 constexpr int BankCount = 200;
 constexpr int TownCount = 50;
 
-std::map<std::string, double> &best()
-{
-    static std::map<std::string, double> b;
-    return b;
-}
+BenchSupport::BestTimes g_best;
 
 void note(const std::string &name, double seconds)
 {
-    auto it = best().find(name);
-    if (it == best().end() || seconds < it->second)
-        best()[name] = seconds;
+    g_best.note(name, seconds);
 }
 
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 DayNumber firstDay()
 {
@@ -279,7 +270,7 @@ void BM_ExportWriter(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const Result<ClientBankExportReport> r = ClientBankExchange::write(path, docs, params());
-        const double s = since(start);
+        const double s = BenchSupport::secondsSince(start);
         if (!r.ok() || r->written.size() != DocumentCount)
             std::abort();
         state.SetIterationTime(s);
@@ -303,7 +294,7 @@ void BM_ExportRaw(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         rawExport(path, docs, params());
-        const double s = since(start);
+        const double s = BenchSupport::secondsSince(start);
         state.SetIterationTime(s);
         note("export raw", s);
     }
@@ -528,7 +519,7 @@ void BM_ReadLayer(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const QList<ClientBankDocument> docs = layerRead(data.path());
-        const double s = since(start);
+        const double s = BenchSupport::secondsSince(start);
         if (docs.size() != DocumentCount || docs[7].recipientBankTown != townOf(party(docs[7].document.POTREB)))
             std::abort();
         state.SetIterationTime(s);
@@ -542,7 +533,7 @@ void BM_ReadRaw(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const QList<ClientBankDocument> docs = rawRead(data.path());
-        const double s = since(start);
+        const double s = BenchSupport::secondsSince(start);
         if (docs.size() != DocumentCount || docs[7].recipientBankTown != townOf(party(docs[7].document.POTREB)))
             std::abort();
         state.SetIterationTime(s);
@@ -564,12 +555,8 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto &b = best();
-    for (const auto &[name, seconds] : b)
-        std::printf("%s %.1f ms (best of the runs, %d documents)\n", name.c_str(), seconds * 1000.0, DocumentCount);
-    if (b.count("export raw") && b.count("export writer"))
-        std::printf("ratio export %.2f\n", b["export writer"] / b["export raw"]);
-    if (b.count("read raw") && b.count("read layer"))
-        std::printf("ratio read %.2f\n", b["read layer"] / b["read raw"]);
+    g_best.print(("best of the runs, " + std::to_string(DocumentCount) + " documents").c_str());
+    g_best.printRatio("export", "export writer", "export raw");
+    g_best.printRatio("read", "read layer", "read raw");
     return 0;
 }

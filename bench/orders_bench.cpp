@@ -11,22 +11,17 @@
 #include <QDate>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsupport.h"
 #include "core/brwmem.h"
 #include "core/clients.h"
 #include "core/datadictionary.h"
-#include "core/reportexporters.h"
 #include "core/reportfont.h"
 #include "core/setup.h"
 #include "core/tablemanagers.h"
-#include "output/exportbuiltinpdf.h"
 #include "payments/paymentorderlayout.h"
 #include "payments/paymentorderpage.h"
 #include "payments/paymentorderreport.h"
@@ -38,6 +33,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using BenchSupport::secondsSince;
+
 constexpr int OrderCount = 1000;
 double g_report = 0;
 double g_direct = 0;
@@ -46,11 +43,6 @@ TableManagers *g_tables = nullptr;
 QList<PaymentOrderInput> g_inputs;
 DayNumber g_first = 0;
 DayNumber g_last = 0;
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 ReportOutputSettings outputSettings()
 {
@@ -131,14 +123,8 @@ void BM_OrdersThroughTheReport(benchmark::State &state)
         PaymentOrderReport report(*g_tables, setting());
         report.setRange(g_first, g_last);
         report.eset() = outputSettings();
-        // The built-in PDF of the output mode, written here on the calling
-        // thread (the program writes it on a worker) and not opened.
-        Result<QString> made = Error(0, 0, u"no output"_s);
-        ReportExporters::instance().registerExporter(
-            QString::fromLatin1(ExporterName::ExportPDFOpen), [&made](const ExportRequest &r, ExportDone done) {
-                made = ExportBuiltinPDF(r.pages);
-                done(ExportOutcome{});
-            });
+        Result<QString> made = Error(0, 0);
+        BenchSupport::catchBuiltinPdf(made);
         if (!report.start()) {
             state.SkipWithError("report did not open");
             return;
@@ -152,7 +138,7 @@ void BM_OrdersThroughTheReport(benchmark::State &state)
             state.SkipWithError("not every order was printed");
             return;
         }
-        total += seconds(start);
+        total += secondsSince(start);
         state.counters["MB"] = double(QFile(made.value()).size()) / 1e6;
         QFile::remove(made.value());
     }
@@ -165,14 +151,8 @@ void BM_OrdersDrawnDirectly(benchmark::State &state)
     const ReportOutputSettings eset = outputSettings();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QFile file(g_dir->filePath(u"direct.pdf"_s));
-        file.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter writer(&file);
-            writer.setResolution(1200);
-            writer.setTitle(u"Report in PDF"_s);
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            QPainter painter(&writer);
+        const QString path = g_dir->filePath(u"direct.pdf"_s);
+        BenchSupport::drawPdfDirectly(path, [&eset](QPdfWriter &writer, QPainter &painter) {
             PageRenderer renderer;
             const ::SetUp s = setting();
             for (int i = 0; i < g_inputs.size(); ++i) {
@@ -183,10 +163,9 @@ void BM_OrdersDrawnDirectly(benchmark::State &state)
                 ApplyReportFont(eset, page);
                 renderer.draw(painter, page);
             }
-        }
-        file.close();
-        total += seconds(start);
-        state.counters["MB"] = double(file.size()) / 1e6;
+        });
+        total += secondsSince(start);
+        state.counters["MB"] = double(QFile(path).size()) / 1e6;
     }
     g_direct = total / double(state.iterations());
 }

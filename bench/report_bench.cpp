@@ -8,31 +8,22 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsupport.h"
 #include "bench/reportbenchcontent.h"
 #include "core/reportengine.h"
-#include "core/reportexporters.h"
-#include "output/exportbuiltinpdf.h"
 
 namespace {
 
 using namespace ReportBenchContent;
+using BenchSupport::secondsSince;
 
 constexpr int PageCount = 1000;
 double g_engine = 0;
 double g_direct = 0;
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // One record per page: the report's record step prints the page's bands.
 class PageSource final : public ReportRecordSource
@@ -77,14 +68,8 @@ void BM_PdfThroughTheEngine(benchmark::State &state)
         BenchReport report;
         report.eset().SKIPPREVIEW = ReportOutputMode::BuiltinPdf;
         report.eset().FONTNAME = QStringLiteral("Arial");
-        // The built-in PDF of the output mode, written here on the calling
-        // thread (the program writes it on a worker) and not opened.
-        Result<QString> made = Error(0, 0, QStringLiteral("no output"));
-        ReportExporters::instance().registerExporter(
-            QString::fromLatin1(ExporterName::ExportPDFOpen), [&made](const ExportRequest &r, ExportDone done) {
-                made = ExportBuiltinPDF(r.pages);
-                done(ExportOutcome{});
-            });
+        Result<QString> made = Error(0, 0);
+        BenchSupport::catchBuiltinPdf(made);
         if (!report.start()) {
             state.SkipWithError("report did not open");
             return;
@@ -94,7 +79,7 @@ void BM_PdfThroughTheEngine(benchmark::State &state)
             state.SkipWithError(made.error().text.toStdString().c_str());
             return;
         }
-        total += seconds(start);
+        total += secondsSince(start);
         bytes = QFile(made.value()).size();
         QFile::remove(made.value());
     }
@@ -108,26 +93,8 @@ void BM_PdfDrawnDirectly(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QFile file(dir.filePath(QStringLiteral("direct.pdf")));
-        file.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter writer(&file);
-            writer.setResolution(1200);
-            writer.setTitle(QStringLiteral("Report in PDF"));
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            QPainter painter(&writer);
-            PainterSink sink{painter, 1200 / 25.4, {}};
-            for (int i = 0; i < 3; ++i)
-                sink.fonts[i] = ReportFonts::font(Fonts[i]);
-            for (int p = 0; p < PageCount; ++p) {
-                if (p > 0)
-                    writer.newPage();
-                sink.current = -1;
-                emitPage(p, sink);
-            }
-        }
-        file.close();
-        total += seconds(start);
+        drawPdfDirectly(dir.filePath(QStringLiteral("direct.pdf")), PageCount);
+        total += secondsSince(start);
     }
     g_direct = total / double(state.iterations());
     state.counters["MB"] = double(QFile(dir.filePath(QStringLiteral("direct.pdf"))).size()) / 1e6;

@@ -5,10 +5,12 @@
 // texts and 55 lines), emitted into any sink with text, line and box calls.
 
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
+#include "bench/benchsupport.h"
 #include "platform/reportfonts.h"
 #include "platform/reportpage.h"
 
@@ -96,5 +98,21 @@ struct PainterSink
         painter.setBrush(Qt::NoBrush);
     }
 };
+
+// `pageCount` pages drawn straight into a PDF file through PainterSink.
+inline void drawPdfDirectly(const QString &path, int pageCount)
+{
+    BenchSupport::drawPdfDirectly(path, [pageCount](QPdfWriter &writer, QPainter &painter) {
+        PainterSink sink{painter, BenchSupport::DirectPdfDpi / 25.4, {}};
+        for (int i = 0; i < 3; ++i)
+            sink.fonts[i] = ReportFonts::font(Fonts[i]);
+        for (int p = 0; p < pageCount; ++p) {
+            if (p > 0)
+                writer.newPage();
+            sink.current = -1;
+            emitPage(p, sink);
+        }
+    });
+}
 
 } // namespace ReportBenchContent

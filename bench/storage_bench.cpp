@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/benchsupport.h"
 #include "core/vesk.h"
 #include "platform/table.h"
 #include "platform/tablesql.h"
@@ -25,18 +26,11 @@ namespace {
 
 constexpr int recordCount = 100000;
 
-std::map<std::string, double> &bestSeconds()
-{
-    static std::map<std::string, double> best;
-    return best;
-}
+BenchSupport::BestTimes g_best;
 
 void note(const std::string &name, double seconds)
 {
-    auto &best = bestSeconds();
-    auto it = best.find(name);
-    if (it == best.end() || seconds < it->second)
-        best[name] = seconds;
+    g_best.note(name, seconds);
 }
 
 // A document as the lists show them: a long purpose, a payment code, a note.
@@ -113,7 +107,7 @@ void BM_LayerInsert(benchmark::State &state)
             std::abort();
         const auto start = std::chrono::steady_clock::now();
         layerInsert(table);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double s = BenchSupport::secondsSince(start);
         state.SetIterationTime(s);
         note("insert layer", s);
     }
@@ -129,7 +123,7 @@ void BM_LayerRead(benchmark::State &state)
         layerInsert(table);
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(layerRead(table));
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double s = BenchSupport::secondsSince(start);
         state.SetIterationTime(s);
         note("read layer", s);
     }
@@ -284,7 +278,7 @@ void BM_RawInsert(benchmark::State &state)
         Raw raw(folder.encoded());
         const auto start = std::chrono::steady_clock::now();
         raw.insertAll();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double s = BenchSupport::secondsSince(start);
         state.SetIterationTime(s);
         note("insert raw", s);
     }
@@ -298,7 +292,7 @@ void BM_RawRead(benchmark::State &state)
         raw.insertAll();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(raw.readAll());
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double s = BenchSupport::secondsSince(start);
         state.SetIterationTime(s);
         note("read raw", s);
     }
@@ -318,12 +312,8 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto &best = bestSeconds();
-    for (const auto &[name, seconds] : best)
-        std::printf("%s %.1f ms (best of the runs)\n", name.c_str(), seconds * 1000.0);
-    if (best.count("insert raw") && best.count("insert layer"))
-        std::printf("ratio insert %.2f\n", best["insert layer"] / best["insert raw"]);
-    if (best.count("read raw") && best.count("read layer"))
-        std::printf("ratio read %.2f\n", best["read layer"] / best["read raw"]);
+    g_best.print("best of the runs");
+    g_best.printRatio("insert", "insert layer", "insert raw");
+    g_best.printRatio("read", "read layer", "read raw");
     return 0;
 }

@@ -1,27 +1,5 @@
 #include "core/brwmem.h"
 
-namespace {
-
-// Positions of the fields in table().fields, for the key parts.
-enum Field {
-    F_IDBROWSE,
-    F_DEFFORMAT,
-    F_CURFORMAT,
-    F_FSETUP,
-    F_GRIDCOLOR,
-    F_BARCOLOR,
-    F_HLINE,
-    F_FONTSIZE,
-    F_FONTCOD,
-    F_WHEELSCROLL,
-    F_ZB1,
-    F_ZB2,
-    F_ZL1,
-    F_ZL2,
-};
-
-} // namespace
-
 const TableDef &BrwMem::table()
 {
     static const TableDef def{

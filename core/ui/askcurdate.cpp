@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/datespinbox.h"
+#include "core/ui/dialogkeys.h"
 #include "core/ui/selectdate.h"
 #include "platform/ui/programicon.h"
 #include "platform/workdate.h"
@@ -118,16 +119,7 @@ void AskCurDate::accept()
 
 void AskCurDate::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        finish(Response::Cancelled);
+    if (DialogKeys::handle(this, event, [this] { finish(Response::Cancelled); }, [this] { accept(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *b = qobject_cast<QPushButton *>(focusWidget()))
-            b->click();
-        else
-            accept();
-        return;
-    }
     WindowProcedure::keyPressEvent(event);
 }

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/ui/dialogkeys.h"
 #include "platform/picture.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/programicon.h"
@@ -169,16 +170,7 @@ void AskPeriod::accept()
 
 void AskPeriod::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        finish(Response::Cancelled);
+    if (DialogKeys::handle(this, event, [this] { finish(Response::Cancelled); }, [this] { accept(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *b = qobject_cast<QPushButton *>(focusWidget()))
-            b->click();
-        else
-            accept();
-        return;
-    }
     WindowProcedure::keyPressEvent(event);
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/calendarmonth.h"
+#include "core/ui/dialogkeys.h"
 #include "platform/ui/programicon.h"
 #include "platform/workdate.h"
 
@@ -163,16 +164,7 @@ void CalendarBig::show()
 
 void CalendarBig::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        finish(Response::Cancelled);
+    if (DialogKeys::handle(this, event, [this] { finish(Response::Cancelled); }, [this] { finish(Response::Completed, m_date); }))
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *b = qobject_cast<QPushButton *>(focusWidget()))
-            b->click();
-        else
-            finish(Response::Completed, m_date);
-        return;
-    }
     WindowProcedure::keyPressEvent(event);
 }

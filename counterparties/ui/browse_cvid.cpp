@@ -10,8 +10,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/corewindowresources.h"
 #include "core/ui/cp1251inputguard.h"
+#include "core/ui/listrowactions.h"
+#include "core/ui/recordform.h"
+#include "core/ui/windowtables.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
 #include "platform/ui/listview.h"
@@ -29,21 +31,15 @@ Browse_CVid::~Browse_CVid() = default;
 
 TableManagers *Browse_CVid::tables()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    return res ? &res->tables() : nullptr;
+    return WindowTables::of(*this);
 }
 
 bool Browse_CVid::setUp()
 {
-    TableManagers *t = tables();
-    if (!t)
+    Table<CVid> *groups = WindowTables::table<CVid>(*this);
+    if (!groups)
         return false;
-    auto groups = t->table<CVid>();
-    if (!groups) {
-        ErrorManager::instance().throwError(groups.error());
-        return false;
-    }
-    m_source = std::make_unique<TableRowSource<CVid>>(groups.value(), CVid::BY_NAME);
+    m_source = std::make_unique<TableRowSource<CVid>>(groups, CVid::BY_NAME);
     m_source->addField(u"Наименование"_s, [](const CVid &g) { return g.NAME; });
     m_source->setLocator(CVid::BY_NAME, [](const QString &text) {
         CVid g;
@@ -113,15 +109,7 @@ void Browse_CVid::build()
                                                        {u"Удалить\tDel"_s, u"DELETE"_s},
                                                        {QString(), QString()},
                                                        {u"Копия"_s, u"COPY"_s}};
-        for (const auto &[text, id] : items) {
-            if (text.isEmpty()) {
-                menu.addSeparator();
-                continue;
-            }
-            QAction *a = menu.addAction(text);
-            a->setEnabled(button(id)->isEnabled());
-            connect(a, &QAction::triggered, button(id), &QPushButton::click);
-        }
+        ListRowActions::addButtonItems(menu, items, [this](const QString &id) { return button(id); });
         menu.exec(pos);
     });
     auto shortcut = [this](const QKeySequence &key, auto action) {
@@ -136,19 +124,13 @@ void Browse_CVid::build()
 
 void Browse_CVid::updateButtons()
 {
-    const bool rows = m_list->model()->rowCount() > 0;
-    const bool edit = request() != Request::View;
-    button(u"COPY"_s)->setEnabled(rows && edit);
-    button(u"CHANGE"_s)->setEnabled(rows && edit);
-    button(u"DELETE"_s)->setEnabled(rows && edit);
+    ListRowActions::enableButtons([this](const QString &id) { return button(id); }, m_list->model()->rowCount() > 0,
+                                  request() != Request::View, {u"COPY"_s, u"CHANGE"_s, u"DELETE"_s});
 }
 
 std::optional<TableRow<CVid>> Browse_CVid::currentGroup() const
 {
-    const RowSource::Row *row = m_list->currentSourceRow();
-    if (!row || !row->data)
-        return std::nullopt;
-    return TableRowSource<CVid>::tableRow(*row);
+    return ListRowActions::currentRow<CVid>(*m_list);
 }
 
 bool Browse_CVid::isEditing() const
@@ -215,36 +197,16 @@ bool Browse_CVid::commitEdit()
     auto table = t ? t->table<CVid>() : Result<Table<CVid> *>(Error(0, 0));
     if (!table)
         return false;
-    const QString name = FieldText::clip(m_editor->text());
-    RowSource::Row shown;
-    if (m_editing) {
-        CVid changed = m_editing->rec;
-        changed.NAME = name;
-        if (auto r = table.value()->update(*m_editing, changed); !r) {
-            ErrorManager::instance().throwError(r.error());
-            m_editor->setFocus();
-            return false;
-        }
-        shown.rowId = m_editing->rowId;
-    } else {
-        CVid added;
-        added.NAME = name;
-        auto id = table.value()->insert(added);
-        if (!id) {
-            ErrorManager::instance().throwError(id.error());
-            m_editor->setFocus();
-            return false;
-        }
-        shown.rowId = id.value();
+    CVid rec = m_editing ? m_editing->rec : CVid{};
+    rec.NAME = FieldText::clip(m_editor->text());
+    const std::optional<qint64> id = RecordForm::store(*table.value(), m_editing ? &*m_editing : nullptr, rec);
+    if (!id) {
+        m_editor->setFocus();
+        return false;
     }
     m_editor->hide();
     m_editing.reset();
-    if (auto back = table.value()->fetchRow(shown.rowId)) {
-        shown.data = std::make_shared<const TableRow<CVid>>(back.value());
-        m_list->showRow(shown);
-    } else {
-        m_list->refresh();
-    }
+    ListRowActions::showStored(*m_list, *table.value(), *id);
     updateButtons();
     m_list->setFocus();
     return true;
@@ -265,16 +227,9 @@ void Browse_CVid::deleteGroup()
     TableManagers *t = tables();
     if (!row || !t)
         return;
-    if (ErrorManager::instance().throwMessage(11) != MessageAnswer::Yes)
+    if (!RecordForm::deleteRecord(*t, *row))
         return;
-    if (auto r = t->remove<CVid>(*row); !r) {
-        ErrorManager::instance().throwError(r.error());
-        return;
-    }
-    if (m_list->model()->rowCount() > 1)
-        m_list->refresh();
-    else
-        m_list->toFirst();
+    ListRowActions::refreshAfterRemove(*m_list);
     updateButtons();
 }
 

@@ -14,10 +14,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/corewindowresources.h"
 #include "core/cvid.h"
 #include "core/ui/askcolor.h"
 #include "core/ui/cp1251inputguard.h"
+#include "core/ui/recordform.h"
+#include "core/ui/windowtables.h"
 #include "core/ui/edittext.h"
 #include "counterparties/clientcard.h"
 #include "counterparties/vatpayercheck.h"
@@ -101,33 +102,18 @@ Form_Client::~Form_Client() = default;
 
 TableManagers *Form_Client::tables()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    return res ? &res->tables() : nullptr;
+    return WindowTables::of(*this);
 }
 
 bool Form_Client::deleteClient(TableManagers &tables, const TableRow<Clients> &row)
 {
-    if (row.rowId == 0)
-        return false;
-    if (ErrorManager::instance().throwMessage(11) != MessageAnswer::Yes)
-        return false;
-    if (auto r = tables.remove<Clients>(row); !r) {
-        ErrorManager::instance().throwError(r.error());
-        return false;
-    }
-    return true;
+    return RecordForm::deleteRecord(tables, row);
 }
 
 bool Form_Client::setUp()
 {
     TableManagers *t = tables();
-    if (!t)
-        return false;
-    if (request() == Request::Delete) {
-        deleteClient(*t, m_row);
-        return false;
-    }
-    if (request() != Request::Insert && request() != Request::Change && request() != Request::View)
+    if (!t || !RecordForm::opensCard(*t, request(), m_row))
         return false;
     m_inserting = request() == Request::Insert;
     if (m_inserting) {
@@ -273,8 +259,9 @@ void Form_Client::build()
     grid->setColumnStretch(4, 1);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *ok = makeButton(u"OK"_s, u"Да"_s, u"Ok.ico"_s, u"Выполнить операцию"_s);
-    QPushButton *cancelButton = makeButton(u"CANCEL"_s, u"Нет"_s, u"Cancel.ico"_s, u"Отменить операцию"_s);
+    const RecordForm::Buttons okCancel = RecordForm::makeOkCancel(this, m_buttons);
+    QPushButton *ok = okCancel.ok;
+    QPushButton *cancelButton = okCancel.cancel;
     QPushButton *egrul = makeButton(u"EGRUL"_s, u"Найти"_s, u"cloud.ico"_s,
                                     u"Найти реквизиты контрагента в выписке из ЕГРЮЛ"_s);
     QPushButton *fns = makeButton(u"CHECKFNS"_s, u"Проверить в ФНС РФ"_s, u"GoToWeb.ico"_s,
@@ -384,11 +371,7 @@ void Form_Client::applyViewMode()
 {
     if (!isViewOnly())
         return;
-    QPushButton *ok = button(u"OK"_s);
-    QPushButton *cancelButton = button(u"CANCEL"_s);
-    ok->hide();
-    cancelButton->setText(u"Закрыть"_s);
-    cancelButton->setDefault(true);
+    RecordForm::showViewOnly({button(u"OK"_s), button(u"CANCEL"_s)});
     button(u"EGRUL"_s)->hide();
     for (QLineEdit *e : std::as_const(m_lines)) {
         e->setReadOnly(true);
@@ -436,35 +419,15 @@ void Form_Client::save()
         ErrorManager::instance().throwError(table.error());
         return;
     }
-    TableRow<Clients> saved;
-    if (m_inserting) {
+    if (m_inserting)
         rec.NOMER = 0;
-        auto id = table.value()->insert(rec);
-        if (!id) {
-            ErrorManager::instance().throwError(id.error());
-            return;
-        }
-        saved.rowId = id.value();
-    } else {
-        if (auto r = table.value()->update(m_row, rec); !r) {
-            ErrorManager::instance().throwError(r.error());
-            return;
-        }
-        saved.rowId = m_row.rowId;
-    }
-    // The record as stored (texts cut to their sizes).
-    if (auto back = table.value()->fetchRow(saved.rowId))
-        saved = back.value();
-    else
-        saved.rec = rec;
-    finish(Response::Completed, saved);
+    if (const auto saved = RecordForm::storeAndReadBack(*table.value(), m_inserting ? nullptr : &m_row, rec))
+        finish(Response::Completed, *saved);
 }
 
 bool Form_Client::confirmClose()
 {
-    if (isViewOnly() || current() == m_shown)
-        return true;
-    return ErrorManager::instance().throwMessage(10) == MessageAnswer::Yes;
+    return isViewOnly() || RecordForm::confirmDiscard(current() != m_shown);
 }
 
 void Form_Client::cancel()

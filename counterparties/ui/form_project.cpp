@@ -10,8 +10,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/corewindowresources.h"
 #include "core/ui/cp1251inputguard.h"
+#include "core/ui/recordform.h"
+#include "core/ui/windowtables.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
 #include "platform/picture.h"
@@ -44,8 +45,7 @@ Form_Project::~Form_Project() = default;
 
 TableManagers *Form_Project::tables()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    return res ? &res->tables() : nullptr;
+    return WindowTables::of(*this);
 }
 
 QString Form_Project::dateText(quint32 day)
@@ -65,27 +65,13 @@ std::optional<quint32> Form_Project::parseDate(const QString &text)
 
 bool Form_Project::deleteProject(TableManagers &tables, const TableRow<Vid> &row)
 {
-    if (row.rowId == 0)
-        return false;
-    if (ErrorManager::instance().throwMessage(11) != MessageAnswer::Yes)
-        return false;
-    if (auto r = tables.remove<Vid>(row); !r) {
-        ErrorManager::instance().throwError(r.error());
-        return false;
-    }
-    return true;
+    return RecordForm::deleteRecord(tables, row);
 }
 
 bool Form_Project::setUp()
 {
     TableManagers *t = tables();
-    if (!t)
-        return false;
-    if (request() == Request::Delete) {
-        deleteProject(*t, m_row);
-        return false;
-    }
-    if (request() != Request::Insert && request() != Request::Change && request() != Request::View)
+    if (!t || !RecordForm::opensCard(*t, request(), m_row))
         return false;
     m_inserting = request() == Request::Insert;
     if (m_inserting) {
@@ -140,14 +126,9 @@ bool Form_Project::setUp()
     grid->addWidget(m_remark, 2, 1, 1, 5);
 
     auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(ProgramIcon::named(u"Ok.ico"_s), u"Да"_s, this);
-    ok->setObjectName(u"OK"_s);
-    ok->setToolTip(u"Выполнить операцию"_s);
-    auto *cancel = new QPushButton(ProgramIcon::named(u"Cancel.ico"_s), u"Нет"_s, this);
-    cancel->setObjectName(u"CANCEL"_s);
-    cancel->setToolTip(u"Отменить операцию"_s);
-    m_buttons.insert(u"OK"_s, ok);
-    m_buttons.insert(u"CANCEL"_s, cancel);
+    const RecordForm::Buttons okCancel = RecordForm::makeOkCancel(this, m_buttons);
+    QPushButton *ok = okCancel.ok;
+    QPushButton *cancel = okCancel.cancel;
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -160,9 +141,7 @@ bool Form_Project::setUp()
     });
 
     if (isViewOnly()) {
-        ok->hide();
-        cancel->setText(u"Закрыть"_s);
-        cancel->setDefault(true);
+        RecordForm::showViewOnly(okCancel);
         for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_start),
                            static_cast<QWidget *>(m_end), static_cast<QWidget *>(m_remark)})
             w->setEnabled(false);
@@ -208,34 +187,15 @@ void Form_Project::save()
         ErrorManager::instance().throwError(table.error());
         return;
     }
-    TableRow<Vid> saved;
-    if (m_inserting) {
+    if (m_inserting)
         rec.NUMBER = 0;
-        auto id = table.value()->insert(rec);
-        if (!id) {
-            ErrorManager::instance().throwError(id.error());
-            return;
-        }
-        saved.rowId = id.value();
-    } else {
-        if (auto r = table.value()->update(m_row, rec); !r) {
-            ErrorManager::instance().throwError(r.error());
-            return;
-        }
-        saved.rowId = m_row.rowId;
-    }
-    if (auto back = table.value()->fetchRow(saved.rowId))
-        saved = back.value();
-    else
-        saved.rec = rec;
-    finish(Response::Completed, saved);
+    if (const auto saved = RecordForm::storeAndReadBack(*table.value(), m_inserting ? nullptr : &m_row, rec))
+        finish(Response::Completed, *saved);
 }
 
 bool Form_Project::confirmClose()
 {
-    if (isViewOnly() || current() == m_shown)
-        return true;
-    return ErrorManager::instance().throwMessage(10) == MessageAnswer::Yes;
+    return isViewOnly() || RecordForm::confirmDiscard(current() != m_shown);
 }
 
 void Form_Project::pickDate(QLineEdit *field)

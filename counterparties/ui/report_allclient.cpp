@@ -1,8 +1,7 @@
 #include "counterparties/ui/report_allclient.h"
 
-#include "core/corewindowresources.h"
+#include "core/ui/windowtables.h"
 #include "counterparties/clientregisterreport.h"
-#include "platform/errormanager.h"
 
 Report_AllClient::Report_AllClient(const ProcedureCall &call, QWidget *parent) : ReportWindow(call, parent)
 {
@@ -20,13 +19,8 @@ QString Report_AllClient::reportTitle() const
 
 std::unique_ptr<ReportEngine> Report_AllClient::createEngine()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    if (!res)
+    Table<Clients> *clients = WindowTables::table<Clients>(*this);
+    if (!clients)
         return nullptr;
-    auto clients = res->tables().table<Clients>();
-    if (!clients) {
-        ErrorManager::instance().throwError(clients.error());
-        return nullptr;
-    }
-    return std::make_unique<ClientRegisterReport>(clients.value(), param(0), param(1));
+    return std::make_unique<ClientRegisterReport>(clients, param(0), param(1));
 }

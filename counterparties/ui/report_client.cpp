@@ -1,8 +1,7 @@
 #include "counterparties/ui/report_client.h"
 
-#include "core/corewindowresources.h"
+#include "core/ui/windowtables.h"
 #include "counterparties/clientcardreport.h"
-#include "platform/errormanager.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,21 +28,16 @@ QString Report_Client::reportTitle() const
 
 std::unique_ptr<ReportEngine> Report_Client::createEngine()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    if (!res)
+    Table<Clients> *clients = WindowTables::table<Clients>(*this);
+    if (!clients)
         return nullptr;
-    auto clients = res->tables().table<Clients>();
-    if (!clients) {
-        ErrorManager::instance().throwError(clients.error());
-        return nullptr;
-    }
     bool ok = false;
     const qint32 number = param(0).trimmed().toInt(&ok);
     Clients probe;
     probe.NOMER = ok ? number : 0;
     // The report's e-mail goes to the counterparty by default. A number
     // that does not exist is reported by the engine (no record).
-    if (auto row = clients.value()->fetch(Clients::BY_NUMBER, probe))
+    if (auto row = clients->fetch(Clients::BY_NUMBER, probe))
         eset().ESETTO = row->rec.EMAIL.trimmed().left(RecipientLength);
-    return std::make_unique<ClientCardReport>(clients.value(), probe.NOMER);
+    return std::make_unique<ClientCardReport>(clients, probe.NOMER);
 }

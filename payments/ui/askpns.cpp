@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/ui/dialogkeys.h"
 #include "platform/ui/programicon.h"
 #include "platform/workdate.h"
 
@@ -152,16 +153,7 @@ void AskPNS::accept()
 
 void AskPNS::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        finish(Response::Cancelled);
+    if (DialogKeys::handle(this, event, [this] { finish(Response::Cancelled); }, [this] { accept(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *b = qobject_cast<QPushButton *>(focusWidget()))
-            b->click();
-        else
-            accept();
-        return;
-    }
     WindowProcedure::keyPressEvent(event);
 }

@@ -1,13 +1,11 @@
 #include "payments/ui/browse_chem.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <QTableView>
 
-#include "core/corewindowresources.h"
+#include "core/ui/listrowactions.h"
+#include "core/ui/recordform.h"
+#include "core/ui/windowtables.h"
 #include "payments/ui/inplacerowedit.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
@@ -27,21 +25,15 @@ Browse_Chem::~Browse_Chem() = default;
 
 TableManagers *Browse_Chem::tables()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    return res ? &res->tables() : nullptr;
+    return WindowTables::of(*this);
 }
 
 bool Browse_Chem::declareList()
 {
-    TableManagers *t = tables();
-    if (!t)
+    Table<Chem> *kinds = WindowTables::table<Chem>(*this);
+    if (!kinds)
         return false;
-    auto kinds = t->table<Chem>();
-    if (!kinds) {
-        ErrorManager::instance().throwError(kinds.error());
-        return false;
-    }
-    m_source = std::make_unique<TableRowSource<Chem>>(kinds.value(), Chem::BY_NAME);
+    m_source = std::make_unique<TableRowSource<Chem>>(kinds, Chem::BY_NAME);
     m_source->addField(u"Наименование"_s, [](const Chem &c) { return c.NAME; });
     m_source->setLocator(Chem::BY_NAME, [](const QString &text) {
         Chem c;
@@ -90,15 +82,9 @@ bool Browse_Chem::setUp()
 
 void Browse_Chem::updateButtons()
 {
-    const bool rows = list()->model()->rowCount() > 0;
-    const bool edit = request() != Request::View;
-    for (const QString &id : {u"COPY"_s, u"change"_s, u"DELETE"_s})
-        if (QPushButton *b = button(id))
-            b->setEnabled(rows && edit);
-    if (QPushButton *b = button(u"INSERT"_s))
-        b->setEnabled(edit);
-    if (QPushButton *b = button(u"select"_s))
-        b->setEnabled(rows);
+    ListRowActions::enableButtons([this](const QString &id) { return button(id); },
+                                  list()->model()->rowCount() > 0, request() != Request::View,
+                                  {u"COPY"_s, u"change"_s, u"DELETE"_s});
 }
 
 void Browse_Chem::showMenu(const QPoint &pos)
@@ -111,26 +97,13 @@ void Browse_Chem::showMenu(const QPoint &pos)
                                                    {u"Копия"_s, u"COPY"_s}};
     if (isSelectMode())
         menu.addAction(u"Выбрать\tEnter"_s, this, &ListWindow::chooseCurrent);
-    for (const auto &[text, id] : items) {
-        if (text.isEmpty()) {
-            menu.addSeparator();
-            continue;
-        }
-        QPushButton *b = button(id);
-        QAction *a = menu.addAction(text);
-        a->setEnabled(b && b->isEnabled());
-        if (b)
-            connect(a, &QAction::triggered, b, &QPushButton::click);
-    }
+    ListRowActions::addButtonItems(menu, items, [this](const QString &id) { return button(id); });
     menu.exec(pos);
 }
 
 std::optional<TableRow<Chem>> Browse_Chem::currentKind() const
 {
-    const RowSource::Row *row = list()->currentSourceRow();
-    if (!row || !row->data)
-        return std::nullopt;
-    return TableRowSource<Chem>::tableRow(*row);
+    return ListRowActions::currentRow<Chem>(*list());
 }
 
 void Browse_Chem::startEdit(const QString &name, std::optional<TableRow<Chem>> row)
@@ -175,36 +148,16 @@ bool Browse_Chem::storeEdit()
     auto table = t ? t->table<Chem>() : Result<Table<Chem> *>(Error(0, 0));
     if (!table)
         return false;
-    const QString name = FieldText::cut(m_edit->values().value(0), NameWidth);
-    RowSource::Row shown;
-    if (m_editing) {
-        Chem changed = m_editing->rec;
-        changed.NAME = name;
-        if (auto r = table.value()->update(*m_editing, changed); !r) {
-            ErrorManager::instance().throwError(r.error());
-            m_edit->editor(0)->setFocus();
-            return false;
-        }
-        shown.rowId = m_editing->rowId;
-    } else {
-        Chem added;
-        added.NAME = name;
-        auto id = table.value()->insert(added);
-        if (!id) {
-            ErrorManager::instance().throwError(id.error());
-            m_edit->editor(0)->setFocus();
-            return false;
-        }
-        shown.rowId = id.value();
+    Chem rec = m_editing ? m_editing->rec : Chem{};
+    rec.NAME = FieldText::cut(m_edit->values().value(0), NameWidth);
+    const std::optional<qint64> id = RecordForm::store(*table.value(), m_editing ? &*m_editing : nullptr, rec);
+    if (!id) {
+        m_edit->editor(0)->setFocus();
+        return false;
     }
     m_edit->stop();
     m_editing.reset();
-    if (auto back = table.value()->fetchRow(shown.rowId)) {
-        shown.data = std::make_shared<const TableRow<Chem>>(back.value());
-        list()->showRow(shown);
-    } else {
-        list()->refresh();
-    }
+    ListRowActions::showStored(*list(), *table.value(), *id);
     updateButtons();
     list()->setFocus();
     return true;
@@ -212,11 +165,7 @@ bool Browse_Chem::storeEdit()
 
 void Browse_Chem::moveAndEdit(int move)
 {
-    const std::optional<TableRow<Chem>> before = currentKind();
-    QKeyEvent key(QEvent::KeyPress, move < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(list()->table(), &key);
-    // At the first or last row there is no row to go on in.
-    if (auto row = currentKind(); row && (!before || row->rowId != before->rowId))
+    if (auto row = ListRowActions::stepRow<Chem>(*list(), move))
         startEdit(FieldText::clip(row->rec.NAME), row);
 }
 
@@ -226,16 +175,9 @@ void Browse_Chem::deleteKind()
     TableManagers *t = tables();
     if (!row || !t || request() == Request::View || m_edit->isEditing())
         return;
-    if (ErrorManager::instance().throwMessage(11) != MessageAnswer::Yes)
-        return;
     // The documents that name the kind keep its number: nothing refuses this.
-    if (auto r = t->remove<Chem>(*row); !r) {
-        ErrorManager::instance().throwError(r.error());
+    if (!RecordForm::deleteRecord(*t, *row))
         return;
-    }
-    if (list()->model()->rowCount() > 1)
-        list()->refresh();
-    else
-        list()->toFirst();
+    ListRowActions::refreshAfterRemove(*list());
     updateButtons();
 }

@@ -2,15 +2,15 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
-#include "core/corewindowresources.h"
+#include "core/ui/listrowactions.h"
+#include "core/ui/recordform.h"
+#include "core/ui/windowtables.h"
 #include "core/grkbk.h"
 #include "payments/ui/inplacerowedit.h"
 #include "payments/ui/rowicondelegate.h"
@@ -60,21 +60,15 @@ QString Browse_KBK::searchText(const CodKBK &c)
 
 TableManagers *Browse_KBK::tables()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    return res ? &res->tables() : nullptr;
+    return WindowTables::of(*this);
 }
 
 bool Browse_KBK::declareList()
 {
-    TableManagers *t = tables();
-    if (!t)
+    Table<CodKBK> *codes = WindowTables::table<CodKBK>(*this);
+    if (!codes)
         return false;
-    auto codes = t->table<CodKBK>();
-    if (!codes) {
-        ErrorManager::instance().throwError(codes.error());
-        return false;
-    }
-    m_source = std::make_unique<TableRowSource<CodKBK>>(codes.value(), CodKBK::BYNUMBER);
+    m_source = std::make_unique<TableRowSource<CodKBK>>(codes, CodKBK::BYNUMBER);
     auto &s = *m_source;
     s.addField(u"Код"_s, [](const CodKBK &c) { return c.NUMBER; });
     s.addField(u"Наименование"_s, [](const CodKBK &c) { return c.NAME; });
@@ -272,17 +266,9 @@ void Browse_KBK::showTab(int tab)
 
 void Browse_KBK::updateButtons()
 {
-    const bool rows = list()->model()->rowCount() > 0;
-    const bool edit = request() != Request::View;
-    for (const QString &id : {u"change"_s, u"DELETE"_s})
-        if (QPushButton *b = button(id))
-            b->setEnabled(rows && edit);
-    if (QPushButton *b = button(u"INSERT"_s))
-        b->setEnabled(edit);
-    if (QPushButton *b = button(u"MARK"_s))
-        b->setEnabled(rows && edit);
-    if (QPushButton *b = button(u"select"_s))
-        b->setEnabled(rows);
+    ListRowActions::enableButtons([this](const QString &id) { return button(id); },
+                                  list()->model()->rowCount() > 0, request() != Request::View,
+                                  {u"change"_s, u"DELETE"_s, u"MARK"_s});
 }
 
 void Browse_KBK::showMenu(const QPoint &pos)
@@ -294,26 +280,13 @@ void Browse_KBK::showMenu(const QPoint &pos)
                                                    {u"Удалить\tDel"_s, u"DELETE"_s},
                                                    {QString(), QString()},
                                                    {u"Отметить"_s, u"MARK"_s}};
-    for (const auto &[text, id] : items) {
-        if (text.isEmpty()) {
-            menu.addSeparator();
-            continue;
-        }
-        QPushButton *b = button(id);
-        QAction *a = menu.addAction(text);
-        a->setEnabled(b && b->isEnabled());
-        if (b)
-            connect(a, &QAction::triggered, b, &QPushButton::click);
-    }
+    ListRowActions::addButtonItems(menu, items, [this](const QString &id) { return button(id); });
     menu.exec(pos);
 }
 
 std::optional<TableRow<CodKBK>> Browse_KBK::currentCode() const
 {
-    const RowSource::Row *row = list()->currentSourceRow();
-    if (!row || !row->data)
-        return std::nullopt;
-    return TableRowSource<CodKBK>::tableRow(*row);
+    return ListRowActions::currentRow<CodKBK>(*list());
 }
 
 void Browse_KBK::startEdit(const CodKBK &values, std::optional<TableRow<CodKBK>> row, int column)
@@ -351,46 +324,29 @@ bool Browse_KBK::storeEdit()
     if (!table)
         return false;
     const QStringList v = m_edit->values();
-    RowSource::Row shown;
-    if (m_editing) {
-        CodKBK changed = m_editing->rec;
-        changed.NUMBER = v.value(CodeColumn);
-        changed.NAME = v.value(NameColumn);
-        changed.REMARK = v.value(RemarkColumn);
-        if (auto r = table.value()->update(*m_editing, changed); !r) {
-            ErrorManager::instance().throwError(r.error());
-            m_edit->editor(CodeColumn)->setFocus();
-            return false;
-        }
-        shown.rowId = m_editing->rowId;
-    } else {
-        CodKBK added;
-        added.NUMBER = v.value(CodeColumn);
-        added.NAME = v.value(NameColumn);
-        added.REMARK = v.value(RemarkColumn);
+    CodKBK rec = m_editing ? m_editing->rec : CodKBK{};
+    rec.NUMBER = v.value(CodeColumn);
+    rec.NAME = v.value(NameColumn);
+    rec.REMARK = v.value(RemarkColumn);
+    if (!m_editing) {
         // A code added on the marked tab is marked; on the group tab it
         // belongs to the chosen group.
         if (m_tab == MarkedTab)
-            added.MARK = 1;
+            rec.MARK = 1;
         if (m_tab == GroupTab)
-            added.GRUPPA = m_group;
-        auto id = table.value()->insert(added);
-        if (!id) {
-            // A code that is there already is refused by the primary key.
-            ErrorManager::instance().throwError(id.error());
-            m_edit->editor(CodeColumn)->setFocus();
-            return false;
-        }
-        shown.rowId = id.value();
+            rec.GRUPPA = m_group;
+    }
+    // A new code that is there already is refused by the primary key.
+    const std::optional<qint64> id = RecordForm::store(*table.value(), m_editing ? &*m_editing : nullptr, rec);
+    if (!id) {
+        m_edit->editor(CodeColumn)->setFocus();
+        return false;
     }
     m_edit->stop();
     m_editing.reset();
-    if (auto back = table.value()->fetchRow(shown.rowId); back && m_source->reread(shown)) {
-        shown.data = std::make_shared<const TableRow<CodKBK>>(back.value());
-        list()->showRow(shown);
-    } else {
-        list()->refresh();
-    }
+    // The row shows where it was stored while it still belongs to the tab.
+    ListRowActions::showStored(*list(), *table.value(), *id,
+                               [this](const RowSource::Row &row) { return bool(m_source->reread(row)); });
     updateButtons();
     list()->setFocus();
     return true;
@@ -398,10 +354,7 @@ bool Browse_KBK::storeEdit()
 
 void Browse_KBK::moveAndEdit(int move, int column)
 {
-    const std::optional<TableRow<CodKBK>> before = currentCode();
-    QKeyEvent key(QEvent::KeyPress, move < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(list()->table(), &key);
-    if (auto row = currentCode(); row && (!before || row->rowId != before->rowId))
+    if (auto row = ListRowActions::stepRow<CodKBK>(*list(), move))
         startEdit(row->rec, row, column);
 }
 
@@ -411,16 +364,9 @@ void Browse_KBK::deleteCode()
     TableManagers *t = tables();
     if (!row || !t || request() == Request::View || m_edit->isEditing())
         return;
-    if (ErrorManager::instance().throwMessage(11) != MessageAnswer::Yes)
+    if (!RecordForm::deleteRecord(*t, *row))
         return;
-    if (auto r = t->remove<CodKBK>(*row); !r) {
-        ErrorManager::instance().throwError(r.error());
-        return;
-    }
-    if (list()->model()->rowCount() > 1)
-        list()->refresh();
-    else
-        list()->toFirst();
+    ListRowActions::refreshAfterRemove(*list());
     updateButtons();
 }
 
@@ -445,10 +391,8 @@ void Browse_KBK::markCode()
     shown.rowId = row->rowId;
     if (auto back = m_source->reread(shown)) {
         list()->showRow(back.value());
-    } else if (list()->model()->rowCount() > 1) {
-        list()->refresh();
     } else {
-        list()->toFirst();
+        ListRowActions::refreshAfterRemove(*list());
     }
     updateButtons();
 }

@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTableView>
 
 #include "core/corewindowresources.h"
+#include "core/ui/listrowactions.h"
+#include "core/ui/recordform.h"
+#include "core/ui/windowtables.h"
 #include "core/vesk.h"
 #include "payments/purposetext.h"
 #include "payments/ui/form_remark.h"
@@ -53,21 +55,15 @@ Browse_Remark::~Browse_Remark() = default;
 
 TableManagers *Browse_Remark::tables()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    return res ? &res->tables() : nullptr;
+    return WindowTables::of(*this);
 }
 
 bool Browse_Remark::declareList()
 {
-    TableManagers *t = tables();
-    if (!t)
+    Table<Remark> *remarks = WindowTables::table<Remark>(*this);
+    if (!remarks)
         return false;
-    auto remarks = t->table<Remark>();
-    if (!remarks) {
-        ErrorManager::instance().throwError(remarks.error());
-        return false;
-    }
-    m_source = std::make_unique<TableRowSource<Remark>>(remarks.value(), Remark::BY_NAME);
+    m_source = std::make_unique<TableRowSource<Remark>>(remarks, Remark::BY_NAME);
     m_source->addField(u"Наименование"_s, [](const Remark &r) { return r.NAME; });
     m_source->setLocator(Remark::BY_NAME, [](const QString &text) {
         Remark r;
@@ -188,15 +184,9 @@ void Browse_Remark::updateDetails()
 
 void Browse_Remark::updateButtons()
 {
-    const bool rows = list()->model()->rowCount() > 0;
-    const bool edit = request() != Request::View;
-    for (const QString &id : {u"COPY"_s, u"change"_s, u"DELETE"_s})
-        if (QPushButton *b = button(id))
-            b->setEnabled(rows && edit);
-    if (QPushButton *b = button(u"INSERT"_s))
-        b->setEnabled(edit);
-    if (QPushButton *b = button(u"select"_s))
-        b->setEnabled(rows);
+    ListRowActions::enableButtons([this](const QString &id) { return button(id); },
+                                  list()->model()->rowCount() > 0, request() != Request::View,
+                                  {u"COPY"_s, u"change"_s, u"DELETE"_s});
 }
 
 void Browse_Remark::showMenu(const QPoint &pos)
@@ -208,26 +198,13 @@ void Browse_Remark::showMenu(const QPoint &pos)
                                                    {u"Выбрать\tEnter"_s, u"select"_s},
                                                    {QString(), QString()},
                                                    {u"Копия"_s, u"COPY"_s}};
-    for (const auto &[text, id] : items) {
-        if (text.isEmpty()) {
-            menu.addSeparator();
-            continue;
-        }
-        QPushButton *b = button(id);
-        QAction *a = menu.addAction(text);
-        a->setEnabled(b && b->isEnabled());
-        if (b)
-            connect(a, &QAction::triggered, b, &QPushButton::click);
-    }
+    ListRowActions::addButtonItems(menu, items, [this](const QString &id) { return button(id); });
     menu.exec(pos);
 }
 
 std::optional<TableRow<Remark>> Browse_Remark::currentRemark() const
 {
-    const RowSource::Row *row = list()->currentSourceRow();
-    if (!row || !row->data)
-        return std::nullopt;
-    return TableRowSource<Remark>::tableRow(*row);
+    return ListRowActions::currentRow<Remark>(*list());
 }
 
 void Browse_Remark::runForm(int formRequest, TableRow<Remark> row)
@@ -281,10 +258,7 @@ void Browse_Remark::deleteRemark()
     if (!row || !t || request() == Request::View)
         return;
     if (Form_Remark::deleteRemark(*t, *row)) {
-        if (list()->model()->rowCount() > 1)
-            list()->refresh();
-        else
-            list()->toFirst();
+        ListRowActions::refreshAfterRemove(*list());
         updateDetails();
         updateButtons();
     }

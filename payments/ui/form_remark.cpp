@@ -12,8 +12,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/corewindowresources.h"
 #include "core/ui/cp1251inputguard.h"
+#include "core/ui/recordform.h"
+#include "core/ui/windowtables.h"
 #include "payments/purposetext.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
@@ -52,8 +53,7 @@ Form_Remark::~Form_Remark() = default;
 
 TableManagers *Form_Remark::tables()
 {
-    auto *res = resourcesAs<CoreWindowResources>();
-    return res ? &res->tables() : nullptr;
+    return WindowTables::of(*this);
 }
 
 Remark Form_Remark::primed(Remark rec)
@@ -68,27 +68,13 @@ Remark Form_Remark::primed(Remark rec)
 
 bool Form_Remark::deleteRemark(TableManagers &tables, const TableRow<Remark> &row)
 {
-    if (row.rowId == 0)
-        return false;
-    if (ErrorManager::instance().throwMessage(11) != MessageAnswer::Yes)
-        return false;
-    if (auto r = tables.remove<Remark>(row); !r) {
-        ErrorManager::instance().throwError(r.error());
-        return false;
-    }
-    return true;
+    return RecordForm::deleteRecord(tables, row);
 }
 
 bool Form_Remark::setUp()
 {
     TableManagers *t = tables();
-    if (!t)
-        return false;
-    if (request() == Request::Delete) {
-        deleteRemark(*t, m_row);
-        return false;
-    }
-    if (request() != Request::Insert && request() != Request::Change && request() != Request::View)
+    if (!t || !RecordForm::opensCard(*t, request(), m_row))
         return false;
     m_inserting = request() == Request::Insert;
     if (m_inserting) {
@@ -160,14 +146,9 @@ bool Form_Remark::setUp()
     outer->addLayout(legend);
 
     auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(ProgramIcon::named(u"Ok.ico"_s), u"Да"_s, this);
-    ok->setObjectName(u"OK"_s);
-    ok->setToolTip(u"Выполнить операцию"_s);
-    auto *cancel = new QPushButton(ProgramIcon::named(u"Cancel.ico"_s), u"Нет"_s, this);
-    cancel->setObjectName(u"CANCEL"_s);
-    cancel->setToolTip(u"Отменить операцию"_s);
-    m_buttons.insert(u"OK"_s, ok);
-    m_buttons.insert(u"CANCEL"_s, cancel);
+    const RecordForm::Buttons okCancel = RecordForm::makeOkCancel(this, m_buttons);
+    QPushButton *ok = okCancel.ok;
+    QPushButton *cancel = okCancel.cancel;
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -180,10 +161,8 @@ bool Form_Remark::setUp()
     });
 
     if (isViewOnly()) {
-        ok->hide();
+        RecordForm::showViewOnly(okCancel);
         ok->setDefault(false);
-        cancel->setText(u"Закрыть"_s);
-        cancel->setDefault(true);
         for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(mode),
                            static_cast<QWidget *>(m_calc), static_cast<QWidget *>(m_text)})
             w->setEnabled(false);
@@ -226,34 +205,15 @@ void Form_Remark::save()
         return;
     }
     Remark rec = current();
-    TableRow<Remark> saved;
-    if (m_inserting) {
+    if (m_inserting)
         rec.NUMBER = 0;
-        auto id = table.value()->insert(rec);
-        if (!id) {
-            ErrorManager::instance().throwError(id.error());
-            return;
-        }
-        saved.rowId = id.value();
-    } else {
-        if (auto r = table.value()->update(m_row, rec); !r) {
-            ErrorManager::instance().throwError(r.error());
-            return;
-        }
-        saved.rowId = m_row.rowId;
-    }
-    if (auto back = table.value()->fetchRow(saved.rowId))
-        saved = back.value();
-    else
-        saved.rec = rec;
-    finish(Response::Completed, saved);
+    if (const auto saved = RecordForm::storeAndReadBack(*table.value(), m_inserting ? nullptr : &m_row, rec))
+        finish(Response::Completed, *saved);
 }
 
 bool Form_Remark::confirmClose()
 {
-    if (isViewOnly() || current() == m_shown)
-        return true;
-    return ErrorManager::instance().throwMessage(10) == MessageAnswer::Yes;
+    return isViewOnly() || RecordForm::confirmDiscard(current() != m_shown);
 }
 
 bool Form_Remark::eventFilter(QObject *watched, QEvent *event)
