@@ -34,7 +34,6 @@
 #include "platform/commandline.h"
 #include "platform/daynumber.h"
 #include "platform/errormanager.h"
-#include "platform/russianlocale.h"
 #include "platform/settings.h"
 #include "platform/ui/widgetmessagebox.h"
 
@@ -86,7 +85,6 @@ int main(int argc, char **argv)
     const bool quitAfterShow = arguments.contains(u"--quit-after-show"_s) || qEnvironmentVariableIntValue("MERVO_QUIT_AFTER_SHOW") == 1;
 
     installWidgetMessageBox();
-    RussianLocale::apply();
     ProgramStartUp::applyLocale();
     installQtTranslations(app);
     setUpIconTheme();
