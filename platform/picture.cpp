@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDate>
@@ -29,6 +30,12 @@ int readCount(QStringView body, qsizetype &pos, int limit)
         ++pos;
     }
     return value;
+}
+
+// "#" and "<" stand for a digit in a pattern; everything else is written as it is.
+bool isPatternPosition(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('<');
 }
 
 bool isAllDigits(QStringView text)
@@ -221,6 +228,7 @@ bool Picture::parsePattern(QStringView body)
     }
     m_pattern = body.left(end).toString();
     m_width = int(m_pattern.size());
+    m_positions = std::count_if(m_pattern.cbegin(), m_pattern.cend(), isPatternPosition);
     return !m_pattern.isEmpty();
 }
 
@@ -335,18 +343,14 @@ QString Picture::formatText(const QString &text) const
         const QString code = text.trimmed();
         if (code.isEmpty() && m_blankWhenZero)
             return QString();
-        qsizetype positions = 0;
-        for (QChar c : m_pattern)
-            if (c == QLatin1Char('#') || c == QLatin1Char('<'))
-                ++positions;
-        if (code.size() > positions)
+        if (code.size() > m_positions)
             return overflow();
         // A code fills the positions from the left; a shorter one leaves the
         // rest blank rather than inventing zeros.
         QString out;
         qsizetype next = 0;
         for (QChar c : m_pattern) {
-            if (c == QLatin1Char('#') || c == QLatin1Char('<'))
+            if (isPatternPosition(c))
                 out += next < code.size() ? code.at(next++) : QLatin1Char(' ');
             else
                 out += c;
@@ -361,18 +365,14 @@ QString Picture::formatText(const QString &text) const
 
 QString Picture::formatPatternDigits(const QString &digits) const
 {
-    qsizetype positions = 0;
-    for (QChar c : m_pattern)
-        if (c == QLatin1Char('#') || c == QLatin1Char('<'))
-            ++positions;
-    if (digits.size() > positions)
+    if (digits.size() > m_positions)
         return overflow();
-    const QString padded = QString(positions - digits.size(), QLatin1Char('0')) + digits;
+    const QString padded = QString(m_positions - digits.size(), QLatin1Char('0')) + digits;
     QString out;
     qsizetype next = 0;
     bool leading = true;
     for (QChar c : m_pattern) {
-        if (c == QLatin1Char('#') || c == QLatin1Char('<')) {
+        if (isPatternPosition(c)) {
             const QChar digit = padded.at(next++);
             if (c == QLatin1Char('<') && leading && digit == QLatin1Char('0')) {
                 out += QLatin1Char(' ');
@@ -483,7 +483,7 @@ QString Picture::deformatText(QStringView text) const
         for (QChar c : text) {
             if (c.isSpace())
                 continue;
-            if (c != QLatin1Char('#') && c != QLatin1Char('<') && m_pattern.contains(c))
+            if (!isPatternPosition(c) && m_pattern.contains(c))
                 continue;
             value += c;
         }

@@ -144,5 +144,7 @@ private:
     bool m_trailingSign = false;
     QString m_suffix;
     QString m_pattern;
+    // How many digit positions ("#" or "<") the pattern has.
+    qsizetype m_positions = 0;
     bool m_blankWhenZero = false;
 };
