@@ -111,13 +111,10 @@ void load(BrwGroup &g)
     if (auto cache = openCache()) {
         if (auto rec = cached(*cache.value(), listId(g))) {
             const QString current = FieldText::clip(rec->rec.CURFORMAT);
-            if (!current.isEmpty()) {
-                ListControl &l = list;
-                if (l.setFormatText(current)) {
-                    g.XDEFFORMAT = rec->rec.DEFFORMAT;
-                    g.setLook(lookOf(rec->rec));
-                    fromCache = true;
-                }
+            if (!current.isEmpty() && list.setFormatText(current)) {
+                g.XDEFFORMAT = rec->rec.DEFFORMAT;
+                g.setLook(lookOf(rec->rec));
+                fromCache = true;
             }
         }
     }

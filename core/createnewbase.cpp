@@ -21,6 +21,7 @@
 #include "core/rarchive.h"
 #include "core/remark.h"
 #include "core/setup.h"
+#include "core/setupvariants.h"
 #include "core/tablemanagers.h"
 #include "core/vesk.h"
 #include "core/vid.h"
@@ -34,12 +35,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The general VAT rate. The first setting variant carries it as the rate of
-// both purpose-template taxes and of new documents; since 01.01.2026 the rate
-// is 22 % (20 % before), and a new database must not compute every document's
-// VAT at the old rate.
-constexpr double vatRate = 22.0;
 
 // The lock time-out of the bulk write.
 constexpr int lockSeconds = 5;
@@ -60,11 +55,11 @@ SetUp firstSetUp()
     s.RUR_UE = u"Р"_s;
     s.NOPROTOCOL = 1;
     s.NAME_NALOG_1 = u"НДС"_s;
-    s.PROCENT_NALOG_1 = vatRate;
+    s.PROCENT_NALOG_1 = SetupVariants::VatRate;
     s.NAME_NALOG_2 = u"в т.ч. НДС"_s;
-    s.PROCENT_NALOG_2 = vatRate;
+    s.PROCENT_NALOG_2 = SetupVariants::VatRate;
     s.NALOG_VID_2 = 1;
-    s.NDS = vatRate;
+    s.NDS = SetupVariants::VatRate;
     s.FORMATS = 4;
     s.FORMATNOMERPP = 2;
     s.PRINTNDS = 1;
@@ -177,28 +172,10 @@ Result<void> createMissing(TableManagers &tables)
     return {};
 }
 
-template <class R>
-bool openOne(TableManagers &tables, Result<void> &result)
-{
-    auto t = tables.table<R>();
-    if (!t)
-        result = t.error();
-    return bool(result);
-}
-
-// Opens the tables in order; the first failure stops.
-template <class... R>
-Result<void> openTables(TableManagers &tables)
-{
-    Result<void> result;
-    (... && openOne<R>(tables, result));
-    return result;
-}
-
 // The records of a new database, written inside the caller's transaction.
 Result<void> writeDefaults(TableManagers &tables)
 {
-    if (auto r = openTables<SetUp, CVid, Clients, Vid, Chem, Remark>(tables); !r)
+    if (auto r = tables.open<SetUp, CVid, Clients, Vid, Chem, Remark>(); !r)
         return r;
     Table<SetUp> *setups = *tables.table<SetUp>();
     Table<CVid> *groups = *tables.table<CVid>();
@@ -289,7 +266,7 @@ Result<bool> fillVesk(TableManagers &tables, Database &db)
 
     // Opening a table creates it (inside the transaction, so a failure
     // leaves no half-made schema behind).
-    if (auto r = openTables<Vesk, Clients, Chem, SetUp, Remark, Vid, CVid, BIKCode, BIKTown>(tables); !r)
+    if (auto r = tables.open<Vesk, Clients, Chem, SetUp, Remark, Vid, CVid, BIKCode, BIKTown>(); !r)
         return r.error();
 
     for (const TableDef *def : {&Vesk::table(), &Clients::table(), &CVid::table(), &Vid::table(), &Remark::table(),

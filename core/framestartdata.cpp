@@ -4,6 +4,7 @@
 #include "core/loadcurrentsetup.h"
 #include "core/setup.h"
 #include "core/tablemanagers.h"
+#include "platform/fieldtext.h"
 #include "platform/workdate.h"
 
 FrameStartData frameStartData()
@@ -22,10 +23,7 @@ FrameStartData frameStartData()
         probe.NOMER = setUp.PAY_OUT_DEFAULT;
         if (auto firm = firms.value()->fetch(Clients2::BY_NUMBER, probe)) {
             data.firmFound = true;
-            QString name = firm->rec.PAY_1;
-            while (name.endsWith(u' '))
-                name.chop(1);
-            data.firmName = name;
+            data.firmName = FieldText::clip(firm->rec.PAY_1);
         }
     }
     return data;

@@ -15,19 +15,6 @@
 #include "core/vesk.h"
 #include "core/vid.h"
 
-namespace {
-
-template <class R>
-bool opens(TableManagers &tables, Result<void> &result)
-{
-    auto t = tables.table<R>();
-    if (!t)
-        result = t.error();
-    return bool(result);
-}
-
-} // namespace
-
 Result<void> openDataFolder()
 {
     if (!QFileInfo::exists(DataDictionary::filePath(Vesk::table()))) {
@@ -37,9 +24,5 @@ Result<void> openDataFolder()
         return {};
     }
     TableManagers tables;
-    Result<void> result;
-    (void)(opens<Vesk>(tables, result) && opens<Clients>(tables, result) && opens<Chem>(tables, result)
-           && opens<SetUp>(tables, result) && opens<Remark>(tables, result) && opens<Vid>(tables, result)
-           && opens<CVid>(tables, result) && opens<BIKCode>(tables, result) && opens<BIKTown>(tables, result));
-    return result;
+    return tables.open<Vesk, Clients, Chem, SetUp, Remark, Vid, CVid, BIKCode, BIKTown>();
 }

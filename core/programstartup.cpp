@@ -31,6 +31,7 @@
 #include "platform/commandline.h"
 #include "platform/curlapi.h"
 #include "platform/errormanager.h"
+#include "platform/fieldtext.h"
 #include "platform/librarylocator.h"
 #include "platform/runtimeerrors.h"
 #include "platform/russianlocale.h"
@@ -168,18 +169,10 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-// Trailing blanks cut.
-QString clipped(const QString &text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == u' ')
-        --n;
-    return text.left(n);
-}
-
 bool sameLayout(const BrwSet &stored, const BrwMem &cached)
 {
-    return clipped(stored.DEFFORMAT) == clipped(cached.DEFFORMAT) && clipped(stored.CURFORMAT) == clipped(cached.CURFORMAT)
+    return FieldText::clip(stored.DEFFORMAT) == FieldText::clip(cached.DEFFORMAT)
+        && FieldText::clip(stored.CURFORMAT) == FieldText::clip(cached.CURFORMAT)
         && stored.FSETUP == cached.FSETUP && stored.GRIDCOLOR == cached.GRIDCOLOR && stored.BARCOLOR == cached.BARCOLOR
         && stored.HLINE == cached.HLINE && stored.FONTSIZE == cached.FONTSIZE && stored.FONTCOD == cached.FONTCOD
         && stored.WHEELSCROLL == cached.WHEELSCROLL;
@@ -188,8 +181,8 @@ bool sameLayout(const BrwSet &stored, const BrwMem &cached)
 // The layout and the seven look values; the reserved fields stay as they are.
 void copyLayout(BrwSet &stored, const BrwMem &cached)
 {
-    stored.DEFFORMAT = clipped(cached.DEFFORMAT);
-    stored.CURFORMAT = clipped(cached.CURFORMAT);
+    stored.DEFFORMAT = FieldText::clip(cached.DEFFORMAT);
+    stored.CURFORMAT = FieldText::clip(cached.CURFORMAT);
     stored.FSETUP = cached.FSETUP;
     stored.GRIDCOLOR = cached.GRIDCOLOR;
     stored.BARCOLOR = cached.BARCOLOR;
@@ -238,7 +231,7 @@ Result<void> writeLayouts(TableManagers &tables, const std::vector<TableRow<BrwM
             break;
         }
         BrwSet probe;
-        probe.IDBROWSE = clipped(mem.IDBROWSE);
+        probe.IDBROWSE = FieldText::clip(mem.IDBROWSE);
         auto found = set.fetch(BrwSet::BYID, probe);
         Result<void> written;
         if (found) {

@@ -7,7 +7,8 @@
 // What the list and the form of setting variants do to the records.
 namespace SetupVariants {
 
-// The general VAT rate of a new variant (22 % since 01.01.2026).
+// The general VAT rate of a new variant and of the first variant of a new
+// database (22 % since 01.01.2026, 20 % before).
 inline constexpr double VatRate = 22.0;
 
 // The defaults the form puts into a new variant.

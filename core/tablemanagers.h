@@ -80,6 +80,15 @@ public:
         return slot<R>()->relations->remove(*t.value(), row);
     }
 
+    // Opens the tables R... in order; the first failure stops and is given.
+    template <class... R>
+    Result<void> open()
+    {
+        Result<void> result;
+        (... && openInto<R>(result));
+        return result;
+    }
+
     template <class R>
     bool isOpen() const
     {
@@ -130,6 +139,15 @@ private:
             s = std::move(made);
         }
         return static_cast<SlotOf<R> *>(s.get());
+    }
+
+    template <class R>
+    bool openInto(Result<void> &result)
+    {
+        auto t = table<R>();
+        if (!t)
+            result = t.error();
+        return bool(t);
     }
 
     static std::vector<RelationDef> relationList();
