@@ -9,8 +9,11 @@ void ListCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     QStyledItemDelegate::initStyleOption(option, index);
     if (!(option->state & QStyle::State_Selected))
         return;
-    const QVariant text = index.data(WindowedListModel::SelectedForegroundRole);
-    const QVariant back = index.data(WindowedListModel::SelectedBackgroundRole);
+    QModelRoleData roles[] = {QModelRoleData(WindowedListModel::SelectedForegroundRole),
+                              QModelRoleData(WindowedListModel::SelectedBackgroundRole)};
+    index.multiData(roles);
+    const QVariant &text = roles[0].data();
+    const QVariant &back = roles[1].data();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         if (text.isValid())
             option->palette.setBrush(group, QPalette::HighlightedText, text.value<QBrush>());

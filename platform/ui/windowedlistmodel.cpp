@@ -150,17 +150,13 @@ int WindowedListModel::showRow(const RowSource::Row &row)
     const bool start = int(rows.size()) < half;
     const int at = int(rows.size());
     // The row itself, when it still belongs to the list.
-    bool present = false;
-    if (auto again = m_source->reread(row)) {
+    if (auto again = m_source->reread(row))
         rows.push_back(again.value());
-        present = true;
-    }
     const bool end = int(after->size()) < m_chunk;
     rows.insert(rows.end(), after->begin(), after->end());
     fill(std::move(rows), start, end);
     if (m_rows.empty())
         return -1;
-    Q_UNUSED(present);
     return std::min(at, int(m_rows.size()) - 1);
 }
 
@@ -311,7 +307,31 @@ QVariant WindowedListModel::data(const QModelIndex &index, int role) const
     const RowSource::Row *r = rowAt(index.row());
     if (!r || !m_source)
         return {};
+    std::optional<RowSource::CellStyle> style;
+    return cellData(*r, index, role, style);
+}
+
+// A delegate asks for all the roles of a cell at once: the cell's style is
+// worked out once for them, not once a role.
+void WindowedListModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    const RowSource::Row *r = index.isValid() && index.column() < m_format.columns.size() && m_source
+                                  ? rowAt(index.row())
+                                  : nullptr;
+    std::optional<RowSource::CellStyle> style;
+    for (QModelRoleData &roleData : roleDataSpan)
+        roleData.setData(r ? cellData(*r, index, roleData.role(), style) : QVariant());
+}
+
+QVariant WindowedListModel::cellData(const RowSource::Row &row, const QModelIndex &index, int role,
+                                     std::optional<RowSource::CellStyle> &style) const
+{
     const ListColumn &c = m_format.columns.at(index.column());
+    auto cellStyle = [&]() -> const RowSource::CellStyle & {
+        if (!style)
+            style = m_source->cellStyle(row, c.field);
+        return *style;
+    };
     auto brush = [](int color) { return color >= 0 ? QVariant(QBrush(Markers::toQColor(color))) : QVariant(); };
     switch (role) {
     case Qt::DisplayRole:
@@ -320,13 +340,13 @@ QVariant WindowedListModel::data(const QModelIndex &index, int role) const
         if (c.icon) {
             if (!m_icons)
                 return {};
-            const int slot = m_source->value(*r, c.field).toInt();
+            const int slot = m_source->value(row, c.field).toInt();
             if (slot > 0)
                 return m_icons(slot);
             return {};
         }
         if (m_namedIcons) {
-            const QString icon = m_source->cellStyle(*r, c.field).icon;
+            const QString &icon = cellStyle().icon;
             if (!icon.isEmpty())
                 return m_namedIcons(icon);
         }
@@ -337,23 +357,23 @@ QVariant WindowedListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(a);
     }
     case Qt::BackgroundRole: {
-        int color = m_source->cellStyle(*r, c.field).background;
+        int color = cellStyle().background;
         if (color < 0)
-            color = m_source->rowBackground(*r);
+            color = m_source->rowBackground(row);
         if (color < 0)
             color = c.backColor;
         return brush(color);
     }
     case Qt::ForegroundRole: {
-        int color = m_source->cellStyle(*r, c.field).foreground;
+        int color = cellStyle().foreground;
         if (color < 0)
-            color = m_source->rowForeground(*r);
+            color = m_source->rowForeground(row);
         if (color < 0)
             color = c.textColor;
         return brush(color);
     }
     case Qt::FontRole:
-        if (m_source->cellStyle(*r, c.field).bold) {
+        if (cellStyle().bold) {
             // Only the weight is set: the rest is the list's font.
             QFont bold;
             bold.setBold(true);
@@ -361,11 +381,11 @@ QVariant WindowedListModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case SelectedForegroundRole: {
-        const int color = m_source->cellStyle(*r, c.field).selectedForeground;
+        const int color = cellStyle().selectedForeground;
         return brush(color >= 0 ? color : c.selectedTextColor);
     }
     case SelectedBackgroundRole: {
-        const int color = m_source->cellStyle(*r, c.field).selectedBackground;
+        const int color = cellStyle().selectedBackground;
         return brush(color >= 0 ? color : c.selectedBackColor);
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -72,6 +73,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The text of a cell as shown (pictures applied).
@@ -86,6 +88,9 @@ Q_SIGNALS:
 private:
     void fill(Result<RowSource::Rows> rows, bool atStart, bool atEnd);
     bool failed(const Error &error);
+    // One role of a cell; `style` is the cell's style, read on first need.
+    QVariant cellData(const RowSource::Row &row, const QModelIndex &index, int role,
+                      std::optional<RowSource::CellStyle> &style) const;
 
     RowSource *m_source = nullptr;
     ListFormat m_format;

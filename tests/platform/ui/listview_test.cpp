@@ -369,6 +369,23 @@ TEST_F(SmallListTest, CellStylesComeBeforeRowAndColumnColours)
     EXPECT_EQ(model.data(model.index(0, 1), Qt::DecorationRole).isValid(), false);
     // Without a picture provider the model names no picture.
     EXPECT_EQ(model.data(model.index(1, 1), Qt::DecorationRole).isValid(), false);
+    // A delegate reads all the roles of a cell at once: the values are the
+    // ones read role by role.
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QModelIndex index = model.index(row, column);
+            QModelRoleData roles[] = {QModelRoleData(Qt::DisplayRole),    QModelRoleData(Qt::DecorationRole),
+                                      QModelRoleData(Qt::BackgroundRole), QModelRoleData(Qt::ForegroundRole),
+                                      QModelRoleData(Qt::FontRole),       QModelRoleData(Qt::TextAlignmentRole),
+                                      QModelRoleData(WindowedListModel::SelectedForegroundRole),
+                                      QModelRoleData(WindowedListModel::SelectedBackgroundRole)};
+            model.multiData(index, roles);
+            for (const QModelRoleData &r : roles) {
+                SCOPED_TRACE(testing::Message() << "row " << row << " column " << column << " role " << r.role());
+                EXPECT_EQ(r.data(), model.data(index, r.role()));
+            }
+        }
+    }
 
     ListView view;
     view.resize(400, 300);
