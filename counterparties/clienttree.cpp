@@ -42,7 +42,7 @@ Result<QList<ClientTree::Line>> ClientTree::members(TableManagers &tables, qint3
     KeyRead<Clients> read{.key = Clients::BY_VID, .lower = &bound, .lowerParts = 1, .upper = &bound, .upperParts = 1};
     if (!m_mask.isEmpty())
         read.filter = [this](const Clients &c) {
-            return FieldText::wildcardMatch(m_mask, FieldText::upper(FieldText::clip(c.PAY_1)));
+            return FieldText::wildcardMatch(m_mask, FieldText::clip(c.PAY_1));
         };
     if (firstOnly)
         read.limit = 1;

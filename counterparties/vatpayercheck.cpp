@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include "core/clients.h"
+#include "platform/fieldtext.h"
 #include "platform/httpclient.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,11 +26,6 @@ QString dateText(DayNumber date)
     if (date <= 0)
         return {};
     return DayNumbers::toDate(date).toString(u"dd.MM.yyyy"_s);
-}
-
-QString fixed(const QString &text, int width)
-{
-    return text.left(width).leftJustified(width, u' ');
 }
 
 MessageRequest closeBox(const QString &caption, const QString &text)
@@ -321,12 +317,13 @@ RequisitesCheckPlan CheckRequisites(const QString &counterpartyText, const QStri
 
 QString requisitesCheckCounterpartyText(const Clients &client)
 {
-    return fixed(client.PAY_1, 250) + fixed(client.INN, 20) + fixed(client.KPP, 20)
-        + fixed(QString::number(client.FIZIK), 10);
+    using FieldText::pad;
+    return pad(client.PAY_1, 250) + pad(client.INN, 20) + pad(client.KPP, 20) + pad(QString::number(client.FIZIK), 10);
 }
 
 QString requisitesCheckBankText(const Clients &client)
 {
-    return fixed(client.BIK1, 20) + fixed(client.COUNT1, 30) + fixed(client.BIK2, 20) + fixed(client.COUNT2, 30)
-        + fixed(client.BANK1, 250);
+    using FieldText::pad;
+    return pad(client.BIK1, 20) + pad(client.COUNT1, 30) + pad(client.BIK2, 20) + pad(client.COUNT2, 30)
+        + pad(client.BANK1, 250);
 }

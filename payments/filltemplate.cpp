@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/fieldtext.h"
 #include "platform/money.h"
 #include "platform/picture.h"
 
@@ -22,21 +23,13 @@ const std::array<QString, 9> &placeholders()
     return list;
 }
 
-QString trimmedRight(QStringView text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    return text.left(end).toString();
-}
-
 // Only blanks: a purpose may end in a line break that is its own.
 QString trimmedBlanks(QStringView text)
 {
     qsizetype begin = 0;
     while (begin < text.size() && text[begin] == u' ')
         ++begin;
-    return trimmedRight(text.mid(begin));
+    return FieldText::clip(text.mid(begin));
 }
 
 // A rate as a plain number: no blanks, no trailing zeros ("20", "22.5").
@@ -99,7 +92,7 @@ QString FillTemplate(const QString &text, qint64 amount, const TemplateTaxes &ta
 
     std::array<QString, 9> replacements;
     for (int n = 0; n < 3; ++n) {
-        replacements[n] = trimmedRight(taxes[n].name);
+        replacements[n] = FieldText::clip(taxes[n].name);
         replacements[3 + n] = rateText(taxes[n].rate);
         replacements[6 + n] = amountText(amount, taxes[n]);
     }
@@ -118,7 +111,7 @@ QString FillTemplate(const QString &text, qint64 amount, const TemplateTaxes &ta
                 continue;
             found = true;
             QString changed = buffer.left(at) + replacements[i]
-                              + trimmedRight(QStringView(buffer).mid(at + placeholder.size()));
+                              + FieldText::clip(QStringView(buffer).mid(at + placeholder.size()));
             changed.truncate(kBuffer);
             buffer = std::move(changed);
         }

@@ -51,11 +51,6 @@ MessageRequest closeBox(const QString &text, MessageIcon icon = MessageIcon::War
     return box;
 }
 
-QString fixed(const QString &text, int width)
-{
-    return FieldText::pad(text, width);
-}
-
 // The cells of a counterparty by ClientRowLook: the marker column in the
 // marker's colour (selected or not), the mark's flag beside the short name,
 // the exclusion icon beside a black-listed INN, and requisites that fail
@@ -391,10 +386,12 @@ void Browse_Client::build()
             startReport(u"Report_Client"_s, {QString::number(row->rec.NOMER)});
     });
     connect(button(u"PRINTALL"_s), &QPushButton::clicked, this, [this] {
-        startReport(u"Report_AllClient"_s, {fixed(QString::number(tabNumber()), 10), fixed(QString::number(m_group), 10)});
+        startReport(u"Report_AllClient"_s,
+                    {FieldText::pad(QString::number(tabNumber()), 10), FieldText::pad(QString::number(m_group), 10)});
     });
     connect(button(u"PRINTTEST"_s), &QPushButton::clicked, this, [this] {
-        startReport(u"Report_ClientTest"_s, {fixed(QString::number(tabNumber()), 10), fixed(QString::number(m_group), 10)});
+        startReport(u"Report_ClientTest"_s,
+                    {FieldText::pad(QString::number(tabNumber()), 10), FieldText::pad(QString::number(m_group), 10)});
     });
     connect(vision, &QPushButton::toggled, this, [this](bool) {
         m_toggle.window = placeWidget();

@@ -1,5 +1,7 @@
 #include "payments/ui/form_vesk.h"
 
+#include <type_traits>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,22 +261,22 @@ void Form_Vesk::showParties()
         if (QLabel *l = m_partyLabels.value(name))
             l->setText(FieldText::clip(text));
     };
-    set(u"CLI_PAY_1"_s, m_recipient.PAY_1);
-    set(u"CLI_INN"_s, m_recipient.INN.isEmpty() ? QString() : u"ИНН "_s + m_recipient.INN);
-    set(u"CLI_KPP"_s, m_recipient.KPP.isEmpty() ? QString() : u"КПП "_s + m_recipient.KPP);
-    set(u"CLI_BANK1"_s, m_recipient.BANK1);
-    set(u"CLI_BIK1"_s, m_recipient.BIK1.isEmpty() ? QString() : u"БИК "_s + m_recipient.BIK1);
-    set(u"CLI_BIK2"_s, m_recipient.BIK2);
-    set(u"CLI_COUNT1"_s, m_recipient.COUNT1.isEmpty() ? QString() : u"р/с "_s + m_recipient.COUNT1);
-    set(u"CLI_COUNT2"_s, m_recipient.COUNT2.isEmpty() ? QString() : u"к/с "_s + m_recipient.COUNT2);
-    set(u"CL2_PAY_1"_s, m_payer.PAY_1);
-    set(u"CL2_INN"_s, m_payer.INN.isEmpty() ? QString() : u"ИНН "_s + m_payer.INN);
-    set(u"CL2_KPP"_s, m_payer.KPP.isEmpty() ? QString() : u"КПП "_s + m_payer.KPP);
-    set(u"CL2_BANK1"_s, m_payer.BANK1);
-    set(u"CL2_BIK1"_s, m_payer.BIK1.isEmpty() ? QString() : u"БИК "_s + m_payer.BIK1);
-    set(u"CL2_BIK2"_s, m_payer.BIK2);
-    set(u"CL2_COUNT1"_s, m_payer.COUNT1.isEmpty() ? QString() : u"р/с "_s + m_payer.COUNT1);
-    set(u"CL2_COUNT2"_s, m_payer.COUNT2.isEmpty() ? QString() : u"к/с "_s + m_payer.COUNT2);
+    auto labelled = [](const QString &label, const QString &value) {
+        return value.isEmpty() ? QString() : label + value;
+    };
+    // The same lines for both parties, under the prefix of each.
+    auto showParty = [&](const QString &prefix, const Clients &c) {
+        set(prefix + u"_PAY_1"_s, c.PAY_1);
+        set(prefix + u"_INN"_s, labelled(u"ИНН "_s, c.INN));
+        set(prefix + u"_KPP"_s, labelled(u"КПП "_s, c.KPP));
+        set(prefix + u"_BANK1"_s, c.BANK1);
+        set(prefix + u"_BIK1"_s, labelled(u"БИК "_s, c.BIK1));
+        set(prefix + u"_BIK2"_s, c.BIK2);
+        set(prefix + u"_COUNT1"_s, labelled(u"р/с "_s, c.COUNT1));
+        set(prefix + u"_COUNT2"_s, labelled(u"к/с "_s, c.COUNT2));
+    };
+    showParty(u"CLI"_s, m_recipient);
+    showParty(u"CL2"_s, m_payer);
     set(u"CL2_ADRESS"_s, m_payer.ADRESS);
 }
 
@@ -354,35 +356,29 @@ std::optional<Vesk> Form_Vesk::current(bool tell)
         }
         return std::nullopt;
     };
-    auto number = [&](const QString &field, qint64 max, qint64 &out) {
+    // A whole number from 0 to `max` (an empty field is 0) into `out`,
+    // whose type holds every such number.
+    auto number = [&](const QString &field, qint64 max, auto &out) {
         const auto n = readNumber(m_lines.value(field));
         if (!n || *n < 0 || *n > max)
             return false;
-        out = *n;
+        out = static_cast<std::remove_reference_t<decltype(out)>>(*n);
         return true;
     };
-    qint64 v = 0;
-    if (!number(u"NOMER"_s, 999999999, v))
+    if (!number(u"NOMER"_s, 999999999, d.NOMER))
         return fail(u"NOMER"_s, u"Номер документа указан неверно !"_s);
-    d.NOMER = qint32(v);
-    if (!number(u"KE"_s, 255, v))
+    if (!number(u"KE"_s, 255, d.KE))
         return fail(u"KE"_s, u"Число копий указано неверно !"_s);
-    d.KE = quint8(v);
-    if (!number(u"STATUS"_s, 99, v))
+    if (!number(u"STATUS"_s, 99, d.STATUS))
         return fail(u"STATUS"_s, u"Статус указан неверно !"_s);
-    d.STATUS = quint8(v);
-    if (!number(u"QU1"_s, 99, v))
+    if (!number(u"QU1"_s, 99, d.QU1))
         return fail(u"QU1"_s, u"Очередность указана неверно !"_s);
-    d.QU1 = quint8(v);
-    if (!number(u"COLOR"_s, 35, v))
+    if (!number(u"COLOR"_s, 35, d.COLOR))
         return fail(u"COLOR"_s, u"Маркер - число от 0 до 35 !"_s);
-    d.COLOR = quint16(v);
-    if (!number(u"POTREB"_s, 2147483647, v))
+    if (!number(u"POTREB"_s, 2147483647, d.POTREB))
         return fail(u"POTREB"_s, u"Номер контрагента указан неверно !"_s);
-    d.POTREB = qint32(v);
-    if (!number(u"PAY"_s, 2147483647, v))
+    if (!number(u"PAY"_s, 2147483647, d.PAY))
         return fail(u"PAY"_s, u"Номер предприятия указан неверно !"_s);
-    d.PAY = qint32(v);
 
     const QString dateTyped = m_lines.value(u"DATEX"_s)->text().trimmed();
     const auto date = datePicture().deformatDate(dateTyped);
