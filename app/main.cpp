@@ -88,6 +88,7 @@ int main(int argc, char **argv)
     ProgramStartUp::applyLocale();
     installQtTranslations(app);
     setUpIconTheme();
+    QApplication::setWindowIcon(QIcon(u":/icons/orlam.svg"_s));
     if (!ProgramStartUp::checkInstallation())
         return 1;
     ProgramStartUp::prepareWorkingState();
