@@ -97,6 +97,8 @@ TEST_F(SetupVariantWindowsTest, ChangeMendsABadOfficeSuiteDigitAndKeepsTheOthers
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), u"Изменить настройку ?"_s);
     EXPECT_TRUE(form->optionButton(u"LOC:S3"_s, 0)->isChecked());
+    EXPECT_EQ(form->optionButton(u"LOC:S3"_s, 0)->text(), u"DOCX (Microsoft Word)"_s);
+    EXPECT_EQ(form->optionButton(u"LOC:S3"_s, 1)->text(), u"ODT (LibreOffice Writer)"_s);
     EXPECT_TRUE(form->optionButton(u"LOC:S7"_s, 1)->isChecked());
     auto *noKind = qobject_cast<QCheckBox *>(form->control(u"SET:NOPRINTVP"_s));
     clickCheck(noKind);
