@@ -1,6 +1,9 @@
 #include "launcher.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWindow>
@@ -131,6 +134,18 @@ void Launcher::host(WindowProcedure *window)
             QWidget *top = m_mdiArea ? m_mdiArea->window() : QApplication::activeWindow();
             if (top && top != window && top != callerWindow)
                 window->setParent(top, Qt::Dialog);
+        }
+        // Over the caller that waits for it (a place saved for the window
+        // takes over after this).
+        if (callerOutside && window->presentation() == WindowProcedure::Presentation::MdiChild) {
+            QRect place(QPoint(), window->size());
+            place.moveCenter(callerWindow->frameGeometry().center());
+            if (QScreen *screen = callerWindow->screen()) {
+                const QRect free = screen->availableGeometry();
+                place.moveLeft(std::clamp(place.left(), free.left(), std::max(free.left(), free.right() - place.width())));
+                place.moveTop(std::clamp(place.top(), free.top(), std::max(free.top(), free.bottom() - place.height())));
+            }
+            window->move(place.topLeft());
         }
         window->show();
         // Kept above its caller by the window manager.
