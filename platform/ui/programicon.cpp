@@ -35,7 +35,7 @@ QIcon named(const QString &designName)
         {u"cut"_s, {u"edit-clear"_s}},
         {u"backspace"_s, {u"edit-clear-rtl"_s, u"edit-clear"_s}},
         {u"ok"_s, {u"dialog-ok"_s, u"object-select"_s}},
-        {u"cancel"_s, {u"dialog-cancel"_s, u"process-stop"_s, u"window-close"_s}},
+        {u"cancel"_s, {u"dialog-cancel"_s, u"window-close"_s, u"process-stop"_s}},
         {u"below"_s, {u"go-down"_s}},
         {u"above"_s, {u"go-up"_s}},
         {u"repeat"_s, {u"view-refresh"_s}},
