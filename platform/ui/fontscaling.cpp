@@ -11,27 +11,16 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMutex>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWidget>
 
+#include "platform/textsizing.h"
+
 namespace {
 
 std::atomic<int> g_scale{AnyFontClass::BaseScale};
-
-struct BaseFontHolder {
-    QMutex mutex;
-    bool taken = false;
-    QFont font;
-};
-
-BaseFontHolder &baseFontHolder()
-{
-    static BaseFontHolder holder;
-    return holder;
-}
 
 int scaled(int value, double ratio)
 {
@@ -98,13 +87,7 @@ void AnyFontClass::setProgramScale(int scale)
 
 QFont AnyFontClass::baseFont()
 {
-    BaseFontHolder &holder = baseFontHolder();
-    QMutexLocker lock(&holder.mutex);
-    if (!holder.taken) {
-        holder.font = QApplication::font();
-        holder.taken = true;
-    }
-    return holder.font;
+    return TextSizing::baseFont();
 }
 
 QFont AnyFontClass::scaledFont(int scale)

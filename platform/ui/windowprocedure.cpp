@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "platform/errormanager.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/focushighlighter.h"
 #include "platform/ui/helpwindow.h"
 #include "platform/ui/launcher.h"
@@ -108,12 +109,17 @@ bool WindowProcedure::open()
     }
     m_opened = true;
     scaleFonts();
+    // Room for every value and caption at this scale.
+    ContentFit::fit(this);
     if (m_call.caller)
         m_call.caller->setEnabled(false);
     Launcher::instance().host(this);
     // After the scaling, so the place saved in dialog units fits this scale.
-    if (m_keepsPlace)
+    if (m_keepsPlace) {
         WindowPlacement::FetchWindow(procedureName(), placeWidget());
+        // A place saved smaller than the window's contents now need.
+        ContentFit::growToContents(this);
+    }
     if (m_highlightsFocus) {
         m_highlighter = new FocusHighlightClass(this);
         m_highlighter->initForProgram();
