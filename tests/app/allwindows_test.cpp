@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datadictionary.h"
+#include "core/vesk.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
 #include "core/ui/coreprocedures.h"
@@ -23,8 +24,10 @@
 #include "output/ui/outputprocedures.h"
 #include "payments/ui/directoryprocedures.h"
 #include "payments/ui/exportprocedures.h"
+#include "payments/ui/form_vesk.h"
 #include "payments/ui/paymentsprocedures.h"
 #include "platform/picture.h"
+#include "platform/table.h"
 #include "platform/textsizing.h"
 #include "platform/ui/contentfit.h"
 #include "platform/ui/fontscaling.h"
@@ -125,12 +128,18 @@ TEST_P(AllWindows, ShowEveryValueWhole)
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         // A menu command starts it; a form that only answers a caller opens
-        // for a new record.
+        // as its callers open it: for a new record, or with a document.
         if (!Launcher::instance().start(name)) {
-            ProcedureCall call;
-            call.name = name;
-            call.request = Request::Insert;
-            Launcher::instance().call(std::move(call));
+            const QList<std::pair<int, std::any>> requests{
+                {Request::Insert, std::any()}, {Request::Insert, VeskFormCall{}}, {Request::Change, TableRow<Vesk>{}}};
+            for (const auto &[request, payload] : requests) {
+                ProcedureCall call;
+                call.name = name;
+                call.request = request;
+                call.payload = payload;
+                if (Launcher::instance().call(std::move(call)))
+                    break;
+            }
         }
         QApplication::processEvents();
         for (WindowProcedure *w : Launcher::instance().openWindows()) {
