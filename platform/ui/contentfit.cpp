@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -281,6 +282,16 @@ void growToContents(QWidget *window)
         window->setMinimumWidth(least.width());
     if (outer->width() < least.width() || outer->height() < least.height())
         outer->resize(outer->size().expandedTo(least));
+    // Inside the frame a window that grew past the frame's edge comes back
+    // into it as far as it fits.
+    if (sub && sub->mdiArea()) {
+        // The whole client area: a window within it needs no scroll bars.
+        const QSize area = sub->mdiArea()->contentsRect().size();
+        const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
+        const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
+        if (x != sub->x() || y != sub->y())
+            sub->move(x, y);
+    }
 }
 
 QList<Cut> cutWidgets(const QWidget *window)

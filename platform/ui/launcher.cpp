@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/ui/contentfit.h"
 #include "platform/ui/windowprocedure.h"
 
 Launcher &Launcher::instance()
@@ -79,6 +80,8 @@ void Launcher::host(WindowProcedure *window)
             const QMargins m = sub->contentsMargins();
             sub->resize(wanted.grownBy(m).expandedTo(sub->minimumSizeHint()));
         }
+        // All of its contents, inside the frame.
+        ContentFit::growToContents(window);
         m_mdiArea->setActiveSubWindow(sub);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
