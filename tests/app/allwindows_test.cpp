@@ -10,22 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/programprocedures.h"
 #include "core/datadictionary.h"
 #include "core/vesk.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
-#include "core/ui/coreprocedures.h"
-#include "core/ui/coreresourcesregistration.h"
-#include "core/ui/listprocedures.h"
-#include "core/ui/reportprocedures.h"
-#include "counterparties/ui/bikprocedures.h"
-#include "counterparties/ui/counterpartiesprocedures.h"
-#include "output/outputregistration.h"
-#include "output/ui/outputprocedures.h"
-#include "payments/ui/directoryprocedures.h"
-#include "payments/ui/exportprocedures.h"
 #include "payments/ui/form_vesk.h"
-#include "payments/ui/paymentsprocedures.h"
 #include "platform/picture.h"
 #include "platform/table.h"
 #include "platform/textsizing.h"
@@ -40,22 +30,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The procedures as the program registers them at start.
-void registerAll()
-{
-    registerCoreWindowResources();
-    registerCoreProcedures();
-    registerCounterpartiesProcedures();
-    registerBikProcedures();
-    registerPaymentsProcedures();
-    registerDirectoryProcedures();
-    registerExportProcedures();
-    registerListProcedures();
-    registerReportProcedures();
-    registerOutputProcedures();
-    registerOutputExporters();
-}
 
 void expectWhole(WindowProcedure *window, const QString &started)
 {
@@ -96,7 +70,7 @@ protected:
         AnyFontClass::setProgramScale(GetParam());
         AnyFontClass::setAppFont(GetParam(), true);
         ASSERT_TRUE(openDataFolder().ok());
-        registerAll();
+        registerProgramProcedures();
         m_boxes.answerDefaultWhenEmpty();
     }
     void TearDown() override
