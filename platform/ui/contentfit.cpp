@@ -167,21 +167,17 @@ int neededWidth(const QWidget *widget)
             indent = label->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0;
         return text + m.left() + m.right() + 2 * label->margin() + indent;
     }
-    if (auto *check = qobject_cast<const QCheckBox *>(widget)) {
-        if (check->text().isEmpty())
+    const auto *check = qobject_cast<const QCheckBox *>(widget);
+    const auto *radio = qobject_cast<const QRadioButton *>(widget);
+    if (check || radio) {
+        const QAbstractButton *b = check ? static_cast<const QAbstractButton *>(check) : radio;
+        if (b->text().isEmpty())
             return 0;
         QStyleOptionButton opt;
-        opt.initFrom(check);
-        const int content = fm.horizontalAdvance(shownText(check->text())) + iconPart(check);
-        return style->sizeFromContents(QStyle::CT_CheckBox, &opt, QSize(content, fm.height()), check).width();
-    }
-    if (auto *radio = qobject_cast<const QRadioButton *>(widget)) {
-        if (radio->text().isEmpty())
-            return 0;
-        QStyleOptionButton opt;
-        opt.initFrom(radio);
-        const int content = fm.horizontalAdvance(shownText(radio->text())) + iconPart(radio);
-        return style->sizeFromContents(QStyle::CT_RadioButton, &opt, QSize(content, fm.height()), radio).width();
+        opt.initFrom(b);
+        const int content = fm.horizontalAdvance(shownText(b->text())) + iconPart(b);
+        return style->sizeFromContents(check ? QStyle::CT_CheckBox : QStyle::CT_RadioButton, &opt,
+                                       QSize(content, fm.height()), b).width();
     }
     if (auto *push = qobject_cast<const QPushButton *>(widget)) {
         if (push->text().isEmpty() && push->icon().isNull())
