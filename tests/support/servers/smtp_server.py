@@ -31,10 +31,11 @@ class Saver:
         base = os.path.join(self.out, str(self.count))
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content or envelope.content)
-        login = session.login_data.decode() if isinstance(session.login_data, bytes) else session.login_data
+        data = getattr(session, "auth_data", None)
+        login = data.login.decode() if session.authenticated and isinstance(data, LoginPassword) else ""
         with open(base + ".json", "w") as f:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
-                       "login": login or ""}, f)
+                       "login": login}, f)
         return "250 OK saved"
 
 
@@ -52,7 +53,7 @@ def main():
         ok = isinstance(auth_data, LoginPassword) and \
             auth_data.login.decode() == a.user and auth_data.password.decode() == a.password
         # handled=False: aiosmtpd itself answers 535 for a wrong password.
-        return AuthResult(success=ok, handled=False)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
     context = None
     if a.mode in ("starttls", "tls"):
@@ -62,7 +63,7 @@ def main():
     handler = Saver(a.out)
 
     def factory():
-        kwargs = dict(authenticator=authenticator, auth_required=bool(a.user), auth_require_tls=a.mode != "starttls")
+        kwargs = dict(authenticator=authenticator, auth_required=bool(a.user), auth_require_tls=a.mode == "starttls")
         if a.mode == "starttls":
             kwargs.update(tls_context=context, require_starttls=True)
         return SMTP(handler, hostname="127.0.0.1", **kwargs)
