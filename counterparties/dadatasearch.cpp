@@ -1,9 +1,5 @@
 #include "counterparties/dadatasearch.h"
 
-#include <algorithm>
-
-#include <QCollator>
-
 #include "core/clients.h"
 #include "platform/picture.h"
 
@@ -175,10 +171,6 @@ Outcome run(const Filters &filters, const DaDataContact &contact, DayNumber regi
     if (!out.registerDate && !out.cancelled && !out.keyRefused && client.LCURRESULT() == 0)
         out.registerDate = client.DaData_Version();
     out.messages = client.messages();
-    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(out.rows.begin(), out.rows.end(),
-                     [&](const Row &a, const Row &b) { return collator.compare(a.DANAME, b.DANAME) < 0; });
     return out;
 }
 

@@ -49,7 +49,7 @@ using Row = DaDataCompany;
 
 struct Outcome
 {
-    QList<Row> rows;               // sorted by full name
+    QList<Row> rows;               // in the service's order
     DayNumber registerDate = 0;    // as given, or as the version request found it
     QStringList messages;          // for DaDataMessage, in order
     bool keyRefused = false;       // the service answered 401 or 403

@@ -1,4 +1,5 @@
 #include "counterparties/dadataclient.h"
+#include "counterparties/companyrowsource.h"
 #include "counterparties/dadatasearch.h"
 
 #include <QDate>
@@ -244,9 +245,7 @@ TEST_F(DaDataServerTest, EachAnswerWithItsRowsAndMessage)
         EXPECT_EQ(got.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         for (const QString &m : got.messages)
             EXPECT_FALSE(m.contains(Key, Qt::CaseInsensitive));
-        if (c.rows > 1) {
-            for (qsizetype i = 1; i < got.rows.size(); ++i)
-                EXPECT_LT(got.rows[i - 1].DANAME, got.rows[i].DANAME);
+        if (c.rows > 0) {
             EXPECT_EQ(got.rows.first().DALIZO, u"Ю"_s);
         }
 
@@ -354,6 +353,37 @@ TEST_F(DaDataServerTest, DebugDumpsOnlyIntoAnExistingFolderWithTheKeyMasked)
             }
         }
     }
+}
+
+TEST(CompanyRowSource, KeepsFullNameOrderOrAFieldsOrder)
+{
+    QList<DaDataCompany> rows(3);
+    rows[0].DANAME = u"Ёж"_s, rows[0].DABCOUNT = 2, rows[0].DAINN = u"3"_s;
+    rows[1].DANAME = u"Дуб"_s, rows[1].DABCOUNT = 10, rows[1].DAINN = u"1"_s;
+    rows[2].DANAME = u"АО Альфа"_s, rows[2].DABCOUNT = 1, rows[2].DAINN = u"2"_s;
+    CompanyRowSource source;
+    source.setRows(rows);
+    const auto names = [&] {
+        QStringList out;
+        const RowSource::Rows read = source.readFirst(20).value();
+        for (const auto &r : read)
+            out.append(source.value(r, CompanyRowSource::F_NAME).toString());
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{u"АО Альфа"_s, u"Дуб"_s, u"Ёж"_s}));
+    source.sortBy(CompanyRowSource::F_BCOUNT);
+    EXPECT_EQ(names(), (QStringList{u"АО Альфа"_s, u"Ёж"_s, u"Дуб"_s}));
+    source.sortBy(CompanyRowSource::F_INN);
+    EXPECT_EQ(names(), (QStringList{u"Дуб"_s, u"АО Альфа"_s, u"Ёж"_s}));
+    source.sortBy(0);
+    const auto first = source.readFirst(1).value();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(std::any_cast<DaDataCompany>(source.record(first[0])).DANAME, u"АО Альфа"_s);
+    const auto after = source.readAfter(first[0], 5).value();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(source.value(after[1], CompanyRowSource::F_NAME), QVariant(u"Ёж"_s));
+    EXPECT_EQ(source.readBefore(after[0], 5).value().size(), 1u);
+    EXPECT_EQ(source.position(after[1]), 1.0);
 }
 
 TEST(DaDataSearchText, InfoLine)
