@@ -21,6 +21,7 @@
 #include "core/ui/windowtables.h"
 #include "core/ui/edittext.h"
 #include "counterparties/clientcard.h"
+#include "counterparties/dadatasearch.h"
 #include "counterparties/vatpayercheck.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
@@ -273,8 +274,6 @@ void Form_Client::build()
     buttons->addWidget(fns);
     outer->addLayout(buttons);
     ok->setDefault(true);
-    // The company-data search window is not part of the program yet.
-    egrul->setEnabled(false);
 
     // The group drop list: no group first, then the groups by name.
     m_group->addItem(QString(), 0);
@@ -292,6 +291,7 @@ void Form_Client::build()
     connect(button(u"BUTTON11"_s), &QPushButton::clicked, this, &Form_Client::swapAccounts);
     connect(button(u"BTEXTX1"_s), &QPushButton::clicked, this, &Form_Client::editFullName);
     connect(fns, &QPushButton::clicked, this, &Form_Client::checkRequisites);
+    connect(egrul, &QPushButton::clicked, this, &Form_Client::lookUpCompany);
     connect(button(u"BCOLOR"_s), &QPushButton::clicked, this, &Form_Client::pickMarker);
     connect(m_color, &QSpinBox::valueChanged, this, [this](int) { paintMarker(); });
     connect(m_checks.value(u"HOME"_s), &QCheckBox::toggled, this, [this](bool) { applyOwnFirmRule(); });
@@ -567,6 +567,27 @@ void Form_Client::pickMarker()
             m_color->setValue(*marker);
         paintMarker();
     });
+}
+
+void Form_Client::lookUpCompany()
+{
+    if (isViewOnly() || !Launcher::instance().isRegistered(u"Browse_DaData"_s))
+        return;
+    const QString inn = lineField(u"INN"_s)->text().trimmed();
+    callProcedure(u"Browse_DaData"_s, Request::None, {}, [this](const ProcedureResult &r) {
+        const auto *company = std::any_cast<DaDataCompany>(&r.value);
+        if (r.response != Response::Completed || !company)
+            return;
+        Clients c = current();
+        DaDataSearch::applyToClient(*company, c);
+        m_pay1->setPlainText(c.PAY_1);
+        lineField(u"INN"_s)->setText(c.INN);
+        lineField(u"KPP"_s)->setText(c.KPP);
+        lineField(u"ADRESS"_s)->setText(c.ADRESS);
+        checkField(u"BLACKLIS"_s)->setChecked(c.BLACKLIS != 0);
+        checkField(u"FIZIK"_s)->setChecked(c.FIZIK != 0);
+        m_pay1->setFocus();
+    }, {u"1"_s, inn});
 }
 
 void Form_Client::checkRequisites()

@@ -383,7 +383,8 @@ TEST_F(ClientWindowsTest, BankByBikFindsATypedBikWithLeadingBlanks)
     EXPECT_EQ(form->lineField(u"BIK1"_s)->text(), u"  044525225"_s);
     // The picker of the directory is not there yet: its path does nothing.
     EXPECT_EQ(Launcher::instance().isRegistered(u"Browse_BIK"_s), false);
-    EXPECT_EQ(form->button(u"EGRUL"_s)->isEnabled(), false);
+    // "Найти" is usable on a card being edited.
+    EXPECT_EQ(form->button(u"EGRUL"_s)->isEnabled(), true);
 }
 
 TEST_F(ClientWindowsTest, FullNameThroughTheTextEditor)
