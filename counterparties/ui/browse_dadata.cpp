@@ -29,7 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString Design =
-    u"{f=1 w=120 i=2 h='Полное наименование' p='@s255' r x}"
+    u"{f=1 w=120 i=2 h='Полное наименование' p='@s255' r}"
     u"[h='Коды ФНС']({f=2 w=58 i=2 h='ИНН' p='@s20' r}{f=3 w=46 i=2 h='КПП' p='@s20' r}"
     u"{f=4 w=70 i=2 h='ОГРН' p='@s20' r})"
     u"{f=5 w=14 a=C h='Л' p='@s1'}{f=6 w=120 i=2 h='Адрес' p='@s255' r}"
@@ -110,6 +110,10 @@ bool Browse_DaData::setUp()
     paintQuery(false);
     updateButtons();
     connect(list(), &ListView::currentRowChanged, this, [this](int) { showCurrent(); });
+
+    // Until the user gives it a place of its own: room for the filters and
+    // a good part of the columns.
+    resize(fontMetrics().averageCharWidth() * 140, fontMetrics().lineSpacing() * 34);
 
     m_toggle.toggle = m_vision;
     m_vision->setChecked(visionSetting().value() != 0);
