@@ -96,7 +96,9 @@ void addText(cJSON *object, const char *name, const QString &value)
         cJSON_AddStringToObject(object, name, value.trimmed().toUtf8().constData());
 }
 
-void addTexts(cJSON *object, const char *name, const std::array<QString, 3> &values)
+// An array of the filled values only; none filled leaves the key out. A
+// location is an object with its kladr_id.
+void addArray(cJSON *object, const char *name, const std::array<QString, 3> &values, const char *objectKey = nullptr)
 {
     cJSON *array = nullptr;
     for (const QString &v : values) {
@@ -104,21 +106,14 @@ void addTexts(cJSON *object, const char *name, const std::array<QString, 3> &val
             continue;
         if (!array)
             array = cJSON_AddArrayToObject(object, name);
-        cJSON_AddItemToArray(array, cJSON_CreateString(v.trimmed().toUtf8().constData()));
-    }
-}
-
-void addLocations(cJSON *object, const char *name, const std::array<QString, 3> &values)
-{
-    cJSON *array = nullptr;
-    for (const QString &v : values) {
-        if (v.trimmed().isEmpty())
-            continue;
-        if (!array)
-            array = cJSON_AddArrayToObject(object, name);
-        cJSON *location = cJSON_CreateObject();
-        cJSON_AddStringToObject(location, "kladr_id", v.trimmed().toUtf8().constData());
-        cJSON_AddItemToArray(array, location);
+        const QByteArray text = v.trimmed().toUtf8();
+        cJSON *entry = cJSON_CreateString(text.constData());
+        if (objectKey) {
+            cJSON_Delete(entry);
+            entry = cJSON_CreateObject();
+            cJSON_AddStringToObject(entry, objectKey, text.constData());
+        }
+        cJSON_AddItemToArray(array, entry);
     }
 }
 
@@ -196,10 +191,10 @@ QByteArray DaDataClient::partyRequestJson(const DaDataPartyRequest &request)
     if (request.COUNT != 0)
         cJSON_AddNumberToObject(json.get(), "count", qBound(0, request.COUNT, 20));
     addText(json.get(), "type", request.TYPE);
-    addTexts(json.get(), "status", request.STATUS);
-    addTexts(json.get(), "okved", request.OKVED);
-    addLocations(json.get(), "locations", request.LOCATIONS);
-    addLocations(json.get(), "locations_boost", request.LOCATIONS_BOOST);
+    addArray(json.get(), "status", request.STATUS);
+    addArray(json.get(), "okved", request.OKVED);
+    addArray(json.get(), "locations", request.LOCATIONS, "kladr_id");
+    addArray(json.get(), "locations_boost", request.LOCATIONS_BOOST, "kladr_id");
     return printed(json.get(), false).toUtf8();
 }
 

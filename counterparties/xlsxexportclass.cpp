@@ -27,17 +27,6 @@ lxw_color_t rgb(int color)
     return ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
 }
 
-void errorBox(const QString &text)
-{
-    MessageRequest box;
-    box.caption = u"Ошибка"_s;
-    box.text = text;
-    box.icon = MessageIcon::Error;
-    box.buttons = MessageButtons::Custom;
-    box.customButtons = u"&1. Закрыть"_s;
-    showMessageBox(box);
-}
-
 } // namespace
 
 QString XlsxFormat::key() const
@@ -101,12 +90,12 @@ int XlsxExportClass::NewXlsxReport(const QString &title, int firstColumn, int ti
     if (QFile::exists(m_fileName))
         QFile::remove(m_fileName);
     if (QFile::exists(m_fileName)) {
-        errorBox(u"Нет доступа к файлу: "_s + m_fileName);
+        showMessage(u"Нет доступа к файлу: "_s + m_fileName, u"Ошибка"_s);
         return 0;
     }
     m_workbook = workbook_new(QFile::encodeName(m_fileName).constData());
     if (!m_workbook) {
-        errorBox(u"Нет доступа к файлу: "_s + m_fileName);
+        showMessage(u"Нет доступа к файлу: "_s + m_fileName, u"Ошибка"_s);
         return 0;
     }
 
@@ -424,7 +413,7 @@ bool XlsxExportClass::CloseXlsxReport(const std::function<void(const QString &)>
         // A cut workbook would open as a broken file: better none.
         if (!m_fileName.isEmpty())
             QFile::remove(m_fileName);
-        errorBox(u"Отсутствует файл XLSX для выполнения операции !"_s);
+        showMessage(u"Отсутствует файл XLSX для выполнения операции !"_s, u"Ошибка"_s);
         return false;
     }
     if (open)

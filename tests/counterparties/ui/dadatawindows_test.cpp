@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
@@ -33,7 +34,9 @@
 #include "platform/ui/launcher.h"
 #include "platform/ui/listview.h"
 #include "support/cannedhttpsserver.h"
+#include "support/openwindow.h"
 #include "support/scriptedmessagebox.h"
+#include "support/waitfor.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,30 +45,6 @@ namespace {
 const QByteArray PartyPath = "/suggestions/api/4_1/rs/suggest/party";
 const QByteArray VersionPath = "/api/v2/version";
 const QString Key = u"0123456789abcdef0123456789abcdef01234567"_s;
-
-template <class F>
-bool waitFor(F done, int ms = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-template <class W>
-W *openWindowOf()
-{
-    const QList<WindowProcedure *> open = Launcher::instance().openWindows();
-    for (auto it = open.crbegin(); it != open.crend(); ++it)
-        if (auto *w = qobject_cast<W *>(*it))
-            return w;
-    return nullptr;
-}
 
 QJsonObject suggestion(int i, const QString &type = u"LEGAL"_s, const QJsonValue &liquidation = QJsonValue())
 {
@@ -146,6 +125,16 @@ protected:
         return true;
     }
 
+    // A new counterparty's card.
+    static Form_Client *newCard()
+    {
+        ProcedureCall call;
+        call.name = u"Form_Client"_s;
+        call.request = Request::Insert;
+        call.payload = TableRow<Clients>{};
+        return static_cast<Form_Client *>(Launcher::instance().call(call));
+    }
+
     static bool finished(Browse_DaData *w)
     {
         return waitFor([w] { return !w->isRequestRunning(); });
@@ -160,11 +149,7 @@ protected:
 TEST_F(DaDataWindowsTest, FindOnANewCounterpartyPicksTheCompanyAndSavesIt)
 {
     serve({{PartyPath, answerOf({suggestion(7, u"INDIVIDUAL"_s)})}, {VersionPath, version()}});
-    ProcedureCall call;
-    call.name = u"Form_Client"_s;
-    call.request = Request::Insert;
-    call.payload = TableRow<Clients>{};
-    auto *form = static_cast<Form_Client *>(Launcher::instance().call(call));
+    Form_Client *form = newCard();
     ASSERT_NE(form, nullptr);
     form->lineField(u"INN"_s)->setText(u" 7707083807 "_s);
     form->button(u"EGRUL"_s)->click();
@@ -224,11 +209,7 @@ TEST_F(DaDataWindowsTest, ALiquidatedPickBlacklistsAndNoPickChangesNothing)
     serve({{PartyPath, answerOf({suggestion(1, u"LEGAL"_s, 1600000000000.0)})}, {VersionPath, version()}});
     for (const bool pick : {true, false}) {
         SCOPED_TRACE(pick);
-        ProcedureCall call;
-        call.name = u"Form_Client"_s;
-        call.request = Request::Insert;
-        call.payload = TableRow<Clients>{};
-        auto *form = static_cast<Form_Client *>(Launcher::instance().call(call));
+        Form_Client *form = newCard();
         ASSERT_NE(form, nullptr);
         form->nameField()->setPlainText(u"Старое имя"_s);
         form->checkField(u"FIZIK"_s)->setChecked(true);
@@ -316,6 +297,21 @@ TEST_F(DaDataWindowsTest, LookUpFromTheMenuShowsACardAndAsksForTheKeyAgainAfterA
     ASSERT_TRUE(typeKey(search, u"fedcba9876543210fedcba9876543210fedcba98"_s));
     ASSERT_TRUE(finished(search));
     EXPECT_EQ(m_server.requests().last().header("Authorization"), "Token fedcba9876543210fedcba9876543210fedcba98");
+}
+
+TEST_F(DaDataWindowsTest, TheMessageBoxCopiesItsTextWithLineBreaks)
+{
+    QApplication::clipboard()->setText(u"before"_s);
+    m_boxes.answer(1).answer(2);
+    DaDataMessage(u" Место:   a|Текст:    b "_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"before"_s);
+    DaDataMessage(u" Место:   a|Текст:    b "_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"Место:   a\r\nТекст:    b"_s);
+    const MessageRequest box = m_boxes.last();
+    EXPECT_EQ(box.caption, u"Интеграция DaData «Данные контрагентов»"_s);
+    EXPECT_EQ(box.customButtons, u"&1. Закрыть|&2. Копировать"_s);
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    EXPECT_TRUE(box.fixedPitch);
 }
 
 TEST_F(DaDataWindowsTest, EscCancelsARunningRequest)
