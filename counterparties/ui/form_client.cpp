@@ -23,6 +23,7 @@
 #include "counterparties/clientcard.h"
 #include "counterparties/dadatasearch.h"
 #include "counterparties/vatpayercheck.h"
+#include "platform/cp1251.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
 #include "platform/messagebox.h"
@@ -412,6 +413,17 @@ void Form_Client::save()
     TableManagers *t = tables();
     if (!t)
         return;
+    // Texts that came in without typing (a company-data pick) meet the same
+    // rule as typed ones: only what CP1251 can hold is saved.
+    for (QWidget *field : fieldsInOrder()) {
+        const auto *line = qobject_cast<QLineEdit *>(field);
+        const QString text = line ? line->text() : m_pay1->toPlainText();
+        if (const QString bad = Cp1251::firstNonCp1251(text); !bad.isEmpty()) {
+            showMessage(Cp1251InputGuard::refusalText(bad));
+            field->setFocus();
+            return;
+        }
+    }
     Clients rec = current();
     ClientCard::prepareForSave(rec, m_inserting);
     auto table = t->table<Clients>();
@@ -428,6 +440,15 @@ void Form_Client::save()
 bool Form_Client::confirmClose()
 {
     return isViewOnly() || RecordForm::confirmDiscard(current() != m_shown);
+}
+
+QList<QWidget *> Form_Client::fieldsInOrder() const
+{
+    QList<QWidget *> fields{m_pay1};
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (m_lines.values().contains(e))
+            fields.append(e);
+    return fields;
 }
 
 void Form_Client::cancel()

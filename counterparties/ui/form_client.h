@@ -73,6 +73,8 @@ private:
     void applyViewMode();
     void paintMarker();
     void selectBankByBik();
+    // The full name, then the entry fields in window order.
+    QList<QWidget *> fieldsInOrder() const;
     void fillBank(const BIKCode &bank, const QString &town);
     TableManagers *tables();
 

@@ -20,6 +20,7 @@
 
 #include "core/clients.h"
 #include "core/datadictionary.h"
+#include "core/ui/cp1251inputguard.h"
 #include "core/tablemanagers.h"
 #include "core/ui/coreprocedures.h"
 #include "core/ui/coreresourcesregistration.h"
@@ -297,6 +298,36 @@ TEST_F(DaDataWindowsTest, LookUpFromTheMenuShowsACardAndAsksForTheKeyAgainAfterA
     ASSERT_TRUE(typeKey(search, u"fedcba9876543210fedcba9876543210fedcba98"_s));
     ASSERT_TRUE(finished(search));
     EXPECT_EQ(m_server.requests().last().header("Authorization"), "Token fedcba9876543210fedcba9876543210fedcba98");
+}
+
+TEST_F(DaDataWindowsTest, APickedTextCp1251CannotHoldIsRefusedAtSave)
+{
+    QJsonObject company = suggestion(2);
+    QJsonObject data = company.value(u"data"_s).toObject();
+    data.insert(u"address"_s, QJsonObject{{u"unrestricted_value"_s, u"г Москва, ул ǅ 5"_s}});
+    company.insert(u"data"_s, data);
+    serve({{PartyPath, answerOf({company})}, {VersionPath, version()}});
+    Form_Client *form = newCard();
+    ASSERT_NE(form, nullptr);
+    form->lineField(u"INN"_s)->setText(u"7707083802"_s);
+    form->lookUpCompany();
+    auto *search = openWindowOf<Browse_DaData>();
+    ASSERT_NE(search, nullptr);
+    search->keyEntered(Key);
+    search->query();
+    ASSERT_TRUE(finished(search));
+    search->pickCurrent();
+    ASSERT_TRUE(waitFor([] { return !openWindowOf<Browse_DaData>(); }));
+    EXPECT_EQ(form->lineField(u"ADRESS"_s)->text(), u"г Москва, ул ǅ 5"_s);
+
+    m_boxes.clear();
+    form->save();
+    EXPECT_EQ(m_boxes.last().text, Cp1251InputGuard::refusalText(u"ǅ"_s));
+    EXPECT_NE(openWindowOf<Form_Client>(), nullptr);
+    int saved = 0;
+    (void)m_tables.table<Clients>().value()->forEach(KeyRead<Clients>{.key = Clients::BY_NAME},
+                                                     [&](const TableRow<Clients> &) { return ++saved, true; });
+    EXPECT_EQ(saved, 0);
 }
 
 TEST_F(DaDataWindowsTest, TheMessageBoxCopiesItsTextWithLineBreaks)
