@@ -274,9 +274,9 @@ void Browse_DaData::updateButtons()
     const bool rows = !m_source.isEmpty();
     for (const char16_t *id : {u"CLEAR", u"VIEW", u"EXCEL", u"SELECT"})
         if (QPushButton *b = button(QString::fromUtf16(id)))
-            b->setEnabled(rows && !m_running);
+            b->setEnabled(rows && !isRequestRunning());
     if (QPushButton *b = button(u"CALC"_s))
-        b->setEnabled(!m_running);
+        b->setEnabled(!isRequestRunning());
 }
 
 std::optional<DaDataCompany> Browse_DaData::currentCompany() const
@@ -297,7 +297,7 @@ void Browse_DaData::showCurrent()
 
 void Browse_DaData::query()
 {
-    if (m_running)
+    if (isRequestRunning())
         return;
     if (m_query->text().trimmed().isEmpty()) {
         m_query->setFocus();
@@ -307,7 +307,7 @@ void Browse_DaData::query()
     m_source.clear();
     list()->refresh();
     showCurrent();
-    m_running = true;
+    m_keyPending = true;
     updateButtons();
     withKey([this] { startWorker(); });
 }
@@ -399,6 +399,9 @@ void Browse_DaData::startWorker()
     DaDataContact contact;
     contact.SAPIKEY = m_key;
     contact.LDEBUGCODEPAGE = DaDataClient::debugCodePage().value();
+    m_keyPending = false;
+    m_running = true;
+    updateButtons();
     m_shared = std::make_shared<Shared>();
     std::shared_ptr<Shared> shared = m_shared;
     DaDataOptions options = m_options;
@@ -417,6 +420,7 @@ void Browse_DaData::startWorker()
 void Browse_DaData::queryDone(const DaDataSearch::Outcome &outcome, const QString &query)
 {
     m_running = false;
+    m_keyPending = false;
     if (!outcome.cancelled) {
         for (const QString &m : outcome.messages)
             DaDataMessage(m);
@@ -466,7 +470,7 @@ void Browse_DaData::clearQuery()
 
 void Browse_DaData::clearAll()
 {
-    if (m_running)
+    if (isRequestRunning())
         return;
     m_query->clear();
     m_info->clear();

@@ -47,7 +47,8 @@ public:
     static QString keyName();
 
     bool isPickMode() const { return m_mode == 1; }
-    bool isRequestRunning() const { return m_running; }
+    // A query is under way: waiting for the key or for the service.
+    bool isRequestRunning() const { return m_running || m_keyPending; }
     QLineEdit *queryField() const { return m_query; }
     QComboBox *regionField() const { return m_region; }
     QComboBox *statusField() const { return m_status; }
@@ -109,7 +110,8 @@ private:
     SecretStore *m_secrets = nullptr;
     QString m_key;
     bool m_askKey = false;
-    bool m_running = false;
+    bool m_running = false;       // the worker is out
+    bool m_keyPending = false;    // waiting for the keyring or the masked entry
     std::function<void()> m_afterKey;
     DayNumber m_registerDate = 0;
     int m_queryRegion = 0;
