@@ -341,8 +341,13 @@ bool DaDataClient::Execute(const QString &place, Method method, const QString &u
     if (CheckStatus(place, got.curlCode, curlText) != 200)
         return false;
     const Json parsed = parse(got.body);
-    if (!parsed)
+    if (!parsed) {
+        if (!m_contact.BSILENTMODE)
+            message(u"ВНИМАНИЕ ! НЕ УДАЛОСЬ ВЫПОЛНИТЬ ЗАПРОС.||Ответ сервиса DaData не прочитан (это не JSON).||"
+                    u"Место проблемы:   "_s
+                    + place + u"|Ответ:            "_s + QString::fromUtf8(got.body).left(200));
         return false;
+    }
     debugFile(place + u"_Response2"_s, printed(parsed.get(), true));
     json = got.body;
     return true;

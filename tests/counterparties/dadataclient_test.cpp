@@ -217,24 +217,26 @@ TEST_F(DaDataServerTest, EachAnswerWithItsRowsAndMessage)
         const char *name;
         CannedAnswer party;
         int rows;
-        QString message;  // the start of the one message, or empty for none
-        QString contains;
+        QString message;  // the one message, or empty for none
         bool keyRefused;
     } cases[] = {
-        {"one company", json(answerOf(1)), 1, {}, {}, false},
-        {"twenty companies", json(answerOf(20)), 20, {}, {}, false},
-        {"empty list", json(R"({"suggestions":[]})"), 0, {}, {}, false},
+        {"one company", json(answerOf(1)), 1, {}, false},
+        {"twenty companies", json(answerOf(20)), 20, {}, false},
+        {"empty list", json(R"({"suggestions":[]})"), 0, {}, false},
         {"403 echoing the key", json(echoedKey, 403), 0,
          u"ВНИМАНИЕ ! НЕ УДАЛОСЬ ВЫПОЛНИТЬ ЗАПРОС.|При запросе справочника ЕГРЮЛ / ЕГРИП получена ошибка.||"
          u"Место проблемы: DaData_Party|HTTP статус:    403||Группа:         CLIENT_ERROR|"
          u"Причина:        Forbidden|Текст:          Token *** ВАШ КЛЮЧ ДОСТУПА В СЕРВИС *** is not valid"_s,
-         {}, true},
+         true},
         {"500 with an HTML page", json("<html><body>Internal error</body></html>", 500), 0,
          u"ВНИМАНИЕ ! НЕ УДАЛОСЬ ВЫПОЛНИТЬ ЗАПРОС.||Проверьте настройки сервиса DaData.|Устраните проблему и "
          u"повторите операцию.||Место проблемы:   DaData_Party|HTTP статус:      500||"
          u"Ошибка:           <html><body>Internal error</body></html>"_s,
-         {}, false},
-        {"malformed JSON", json(R"({"suggestions":[{"value":)"), 0, {}, {}, false},
+         false},
+        {"malformed JSON", json(R"({"suggestions":[{"value":)"), 0,
+         u"ВНИМАНИЕ ! НЕ УДАЛОСЬ ВЫПОЛНИТЬ ЗАПРОС.||Ответ сервиса DaData не прочитан (это не JSON).||"
+         u"Место проблемы:   DaData_Party|Ответ:            {\"suggestions\":[{\"value\":"_s,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
