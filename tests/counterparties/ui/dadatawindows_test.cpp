@@ -136,6 +136,19 @@ protected:
         return static_cast<Form_Client *>(Launcher::instance().call(call));
     }
 
+    // "Найти" on the card with the key given: the search, once its query
+    // has run (null when it did not open).
+    static Browse_DaData *searchFrom(Form_Client *form)
+    {
+        form->lookUpCompany();
+        auto *search = openWindowOf<Browse_DaData>();
+        if (!search)
+            return nullptr;
+        search->keyEntered(Key);
+        search->query();
+        return finished(search) ? search : nullptr;
+    }
+
     static bool finished(Browse_DaData *w)
     {
         return waitFor([w] { return !w->isRequestRunning(); });
@@ -215,12 +228,8 @@ TEST_F(DaDataWindowsTest, ALiquidatedPickBlacklistsAndNoPickChangesNothing)
         form->nameField()->setPlainText(u"Старое имя"_s);
         form->checkField(u"FIZIK"_s)->setChecked(true);
         form->lineField(u"INN"_s)->setText(u"7707083801"_s);
-        form->lookUpCompany();
-        auto *search = openWindowOf<Browse_DaData>();
+        Browse_DaData *search = searchFrom(form);
         ASSERT_NE(search, nullptr);
-        search->keyEntered(Key);
-        search->query();
-        ASSERT_TRUE(finished(search));
         ASSERT_EQ(search->rows().rows().size(), 1);
         if (pick)
             search->pickCurrent();
@@ -310,12 +319,8 @@ TEST_F(DaDataWindowsTest, APickedTextCp1251CannotHoldIsRefusedAtSave)
     Form_Client *form = newCard();
     ASSERT_NE(form, nullptr);
     form->lineField(u"INN"_s)->setText(u"7707083802"_s);
-    form->lookUpCompany();
-    auto *search = openWindowOf<Browse_DaData>();
+    Browse_DaData *search = searchFrom(form);
     ASSERT_NE(search, nullptr);
-    search->keyEntered(Key);
-    search->query();
-    ASSERT_TRUE(finished(search));
     search->pickCurrent();
     ASSERT_TRUE(waitFor([] { return !openWindowOf<Browse_DaData>(); }));
     EXPECT_EQ(form->lineField(u"ADRESS"_s)->text(), u"г Москва, ул ǅ 5"_s);
