@@ -25,6 +25,21 @@ Spreadsheet::OdsLayout odsLayout()
 }
 
 constexpr char kXlsxFilter[] = "xlsx:Calc MS Excel 2007 XML";
+// DBF in the program's code page, CP1251 (LibreOffice's encoding number 34).
+constexpr char kDbfFilter[] = "dbf:dBase:34";
+constexpr char kDbfInFilter[] = "dBase:34";
+
+// LibreOffice marks no code page in the DBF files it writes (and many other
+// programs do not either): such a file is read as CP1251; a file whose
+// header names its code page is read by that.
+QString dbfInFilter(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(32);
+    return header.size() == 32 && header.at(29) == 0 ? QString::fromLatin1(kDbfInFilter) : QString();
+}
 
 // Which package a file really is, whatever its name says.
 enum class Package { None, Xlsx, Ods };
@@ -82,7 +97,7 @@ Result<void> write(const QString &fileName, const SheetData &sheet, Format fallb
     const QString workbook = folder.filePath(QFileInfo(fileName).completeBaseName() + u".xlsx"_s);
     if (auto r = writeClientWorkbook(workbook, sheet); !r)
         return r.error();
-    const QString filter = format == Format::Xls ? u"xls:MS Excel 97"_s : u"dbf:dBase:76"_s;
+    const QString filter = format == Format::Xls ? u"xls:MS Excel 97"_s : QString::fromLatin1(kDbfFilter);
     Result<ConvertedFile> converted = LibreOfficeRunner::convert({workbook, filter, {}});
     if (!converted)
         return converted.error();
@@ -107,7 +122,8 @@ Result<SheetData> read(const QString &fileName)
         return format == Format::Ods ? Spreadsheet::readOds(fileName, rows, columns)
                                      : Spreadsheet::readXlsx(fileName, rows, columns);
     }
-    Result<ConvertedFile> converted = LibreOfficeRunner::convert({fileName, QLatin1StringView(kXlsxFilter), {}});
+    const QString inFilter = format == Format::Dbf ? dbfInFilter(fileName) : QString();
+    Result<ConvertedFile> converted = LibreOfficeRunner::convert({fileName, QLatin1StringView(kXlsxFilter), inFilter});
     if (!converted)
         return converted.error();
     return Spreadsheet::readXlsx(converted->path(), rows, columns);
