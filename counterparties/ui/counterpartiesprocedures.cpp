@@ -1,5 +1,7 @@
 #include "counterparties/ui/counterpartiesprocedures.h"
 
+#include "counterparties/ui/ask_ods.h"
+#include "counterparties/ui/ask_xls.h"
 #include "counterparties/ui/browse_client.h"
 #include "counterparties/ui/browse_cvid.h"
 #include "counterparties/ui/browse_project.h"
@@ -27,4 +29,6 @@ void registerCounterpartiesProcedures()
     l.registerProcedure(u"Report_ClientTest"_s, &Report_ClientTest::create);
     l.registerProcedure(u"Report_AllClient"_s, &Report_AllClient::create);
     l.registerProcedure(u"Report_Client"_s, &Report_Client::create);
+    l.registerProcedure(u"Ask_XLS"_s, [](const ProcedureCall &c) { return new Ask_XLS(c); });
+    l.registerProcedure(u"Ask_ODS"_s, [](const ProcedureCall &c) { return new Ask_ODS(c); });
 }
