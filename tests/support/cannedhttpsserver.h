@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -45,6 +46,10 @@ public:
     // Starts the server (a running one is stopped first); false with a reason
     // when the certificate or the server could not be made.
     bool start(const CannedAnswer &answer, QString *error = nullptr);
+    // Starts a server that answers by path: a request's path with its query,
+    // else without it, picks the answer ("/api/v2/version"); any other path
+    // gets 404 with an empty body. One server so serves several requests.
+    bool start(const QMap<QByteArray, CannedAnswer> &routes, QString *error = nullptr);
     void stop();
 
     quint16 port() const { return m_port; }
@@ -57,6 +62,9 @@ public:
 
 private:
     bool makeCertificate(QString *error);
+    bool prepare(QString *error);
+    bool launch(const QStringList &arguments, QString *error);
+    bool writeBody(const QString &fileName, const QByteArray &body, QString *error);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;

@@ -1,10 +1,15 @@
 #!/usr/bin/python3
-"""A local HTTPS server with one canned answer, for tests.
+"""A local HTTPS server with canned answers, for tests.
 
 It listens on 127.0.0.1 at a free port, prints the port on stdout, appends
 each request (method, path, headers, body in base64) as one JSON line to the
 record file before answering, and answers every request with the status,
 body and content type it was given, after the given delay.
+
+With --routes it answers by path instead: the file is a JSON object whose
+keys are paths (matched with their query first, then without it) and whose
+values hold "status", "body_file", "content_type" and "delay"; a path that
+is not there gets 404 with an empty body.
 """
 
 import argparse
@@ -27,12 +32,24 @@ def main():
     parser.add_argument("--body-file")
     parser.add_argument("--content-type", default="text/xml; charset=utf-8")
     parser.add_argument("--delay", type=float, default=0.0)
+    parser.add_argument("--routes")
     args = parser.parse_args()
 
-    body = b""
-    if args.body_file:
-        with open(args.body_file, "rb") as f:
-            body = f.read()
+    def read_body(name):
+        if not name:
+            return b""
+        with open(name, "rb") as f:
+            return f.read()
+
+    default = (args.status, read_body(args.body_file), args.content_type, args.delay)
+    routes = None
+    if args.routes:
+        with open(args.routes, encoding="utf-8") as f:
+            routes = {
+                path: (int(r.get("status", 200)), read_body(r.get("body_file")),
+                       r.get("content_type", "application/json"), float(r.get("delay", 0.0)))
+                for path, r in json.load(f).items()
+            }
     lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -53,15 +70,24 @@ def main():
                 f.flush()
                 os.fsync(f.fileno())
 
+        def canned(self):
+            if routes is None:
+                return default
+            for path in (self.path, self.path.split("?", 1)[0]):
+                if path in routes:
+                    return routes[path]
+            return (404, b"", "text/plain", 0.0)
+
         def answer(self):
             length = int(self.headers.get("Content-Length") or 0)
             payload = self.rfile.read(length) if length else b""
             self.record(payload)
-            if args.delay:
-                time.sleep(args.delay)
+            status, body, content_type, delay = self.canned()
+            if delay:
+                time.sleep(delay)
             try:
-                self.send_response(args.status)
-                self.send_header("Content-Type", args.content_type)
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Connection", "close")
                 self.end_headers()
