@@ -1,12 +1,14 @@
 #include "counterparties/ui/counterpartiesprocedures.h"
 
 #include "counterparties/ui/ask_ods.h"
+#include "counterparties/ui/askexportoffice.h"
 #include "counterparties/ui/ask_xls.h"
 #include "counterparties/ui/browse_client.h"
 #include "counterparties/ui/browse_cvid.h"
 #include "counterparties/ui/browse_project.h"
 #include "counterparties/ui/browse_treeclient.h"
 #include "counterparties/ui/checkrequisitesprocedure.h"
+#include "counterparties/ui/exportoffice.h"
 #include "counterparties/ui/form_client.h"
 #include "counterparties/ui/form_project.h"
 #include "counterparties/ui/report_allclient.h"
@@ -31,4 +33,6 @@ void registerCounterpartiesProcedures()
     l.registerProcedure(u"Report_Client"_s, &Report_Client::create);
     l.registerProcedure(u"Ask_XLS"_s, [](const ProcedureCall &c) { return new Ask_XLS(c); });
     l.registerProcedure(u"Ask_ODS"_s, [](const ProcedureCall &c) { return new Ask_ODS(c); });
+    l.registerProcedure(u"AskExportOffice"_s, [](const ProcedureCall &c) { return new AskExportOffice(c); });
+    l.registerProcedure(u"ExportOffice"_s, [](const ProcedureCall &c) { return new ExportOffice(c); });
 }

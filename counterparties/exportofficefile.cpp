@@ -1,4 +1,4 @@
-#include "counterparties/exportoffice.h"
+#include "counterparties/exportofficefile.h"
 
 #include <cstdio>
 
@@ -27,7 +27,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace ExportOffice {
+namespace ExportOfficeFile {
 
 QString defaultFileName(DayNumber workDate)
 {
@@ -430,4 +430,4 @@ Outcome write(const QString &fileName, const Options &options)
     return writer.run();
 }
 
-} // namespace ExportOffice
+} // namespace ExportOfficeFile

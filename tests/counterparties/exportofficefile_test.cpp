@@ -1,4 +1,4 @@
-#include "counterparties/exportoffice.h"
+#include "counterparties/exportofficefile.h"
 
 #include <sqlite3.h>
 
@@ -67,15 +67,15 @@ protected:
     }
     static QString password() { return DataDictionary::ownerPassword(Save::table()); }
 
-    ExportOffice::Outcome exportNow(qint32 number = 7)
+    ExportOfficeFile::Outcome exportNow(qint32 number = 7)
     {
-        ExportOffice::Options options;
+        ExportOfficeFile::Options options;
         options.number = number;
         options.progress = [this](qint64 done, qint64 total) {
             m_done = done;
             m_total = total;
         };
-        return ExportOffice::write(m_target, options);
+        return ExportOfficeFile::write(m_target, options);
     }
 
     QTemporaryDir m_data;
@@ -88,7 +88,7 @@ protected:
 TEST_F(ExportOfficeTest, EmptyDatabaseGivesTheHeaderOnly)
 {
     SetWorkDate(DayNumbers::fromDate(QDate(2024, 3, 5)));
-    const ExportOffice::Outcome outcome = exportNow(1234);
+    const ExportOfficeFile::Outcome outcome = exportNow(1234);
     ASSERT_TRUE(outcome.written) << (outcome.boxes.isEmpty() ? std::string() : outcome.boxes[0].text.toStdString());
     EXPECT_EQ(outcome.records, 1);
     const Result<std::vector<Save>> rows = readBack(m_target, password());
@@ -148,7 +148,7 @@ TEST_F(ExportOfficeTest, RecordsOfEachKindInOrderWithSkippedDocumentsCounted)
         sqlite3_close(db);
     }
 
-    const ExportOffice::Outcome outcome = exportNow();
+    const ExportOfficeFile::Outcome outcome = exportNow();
     ASSERT_TRUE(outcome.written);
     EXPECT_EQ(m_total, 7);
     EXPECT_EQ(m_done, m_total); // the skipped documents are counted too
@@ -206,7 +206,7 @@ TEST_F(ExportOfficeTest, FailuresKeepTheOldFile)
         c.PAY_1 = QString(u"Большой контрагент "_s).repeated(13);
         ASSERT_TRUE((*tables.table<Clients>())->insert(c).ok());
     }
-    ExportOffice::Outcome full;
+    ExportOfficeFile::Outcome full;
     {
         FullFileSystem limit(old.size() + 64);
         ASSERT_TRUE(limit.active());
@@ -221,7 +221,7 @@ TEST_F(ExportOfficeTest, FailuresKeepTheOldFile)
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"2024-03-05.qvo"_s});
 
     const QString nowhere = m_out.filePath(u"нет/такой/папки/x.qvo"_s);
-    const ExportOffice::Outcome missing = ExportOffice::write(nowhere + u"   "_s, {});
+    const ExportOfficeFile::Outcome missing = ExportOfficeFile::write(nowhere + u"   "_s, {});
     ASSERT_EQ(missing.boxes.size(), 1);
     EXPECT_EQ(missing.boxes[0].text, u"Невозможно создать файл: "_s + nowhere);
     EXPECT_EQ(missing.boxes[0].caption, u"Сообщение"_s);
@@ -240,8 +240,8 @@ TEST_F(ExportOfficeTest, ExportingAgainReplacesTheFile)
 TEST_F(ExportOfficeTest, DefaultNameFollowsTheWorkingDate)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(ExportOffice::defaultFileName(DayNumbers::fromDate(QDate(2024, 3, 5))), QDir(documents).filePath(u"2024-03-05.qvo"_s));
-    EXPECT_EQ(ExportOffice::defaultFileName(DayNumbers::fromDate(QDate(1999, 12, 31))), QDir(documents).filePath(u"1999-12-31.qvo"_s));
+    EXPECT_EQ(ExportOfficeFile::defaultFileName(DayNumbers::fromDate(QDate(2024, 3, 5))), QDir(documents).filePath(u"2024-03-05.qvo"_s));
+    EXPECT_EQ(ExportOfficeFile::defaultFileName(DayNumbers::fromDate(QDate(1999, 12, 31))), QDir(documents).filePath(u"1999-12-31.qvo"_s));
 }
 
 } // namespace

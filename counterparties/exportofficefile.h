@@ -19,7 +19,7 @@
 // over it only when whole, so a failed export leaves the old file as it was.
 // Synchronous and silent (it runs on a worker thread with connections of its
 // own); the result carries the box to show.
-namespace ExportOffice {
+namespace ExportOfficeFile {
 
 // SAV:FILE of the header record: the character "-" as its code.
 inline constexpr quint8 kHeaderKind = 45;
@@ -50,4 +50,4 @@ struct Outcome
 
 Outcome write(const QString &fileName, const Options &options);
 
-} // namespace ExportOffice
+} // namespace ExportOfficeFile
