@@ -51,37 +51,23 @@ SheetData templateSheet()
     return sheet;
 }
 
-namespace {
-
-QString trimmedRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
-} // namespace
-
 SheetData exportSheet(const std::vector<Clients> &clients, const std::function<QString(qint32)> &groupName)
 {
     SheetData sheet = templateSheet();
     sheet.rows.reserve(qsizetype(clients.size()) + 1);
-    int row = 2;
     for (const Clients &c : clients) {
         const QString texts[] = {c.PAY_1,  c.NAME,     c.INN,     c.KPP,     c.BANK1,   c.COUNT1, c.COUNT2, c.BIK1,
                                  c.BIK2,   c.ADRESS,   c.MESSAGEX, c.PHONE_1, c.PHONE_2, c.P_REM_1, groupName(c.CVID)};
         QList<SheetCell> cells;
         cells.reserve(ColumnCount);
         for (const QString &text : texts) {
-            const QString value = trimmedRight(text);
+            const QString value = FieldText::clip(text);
             cells.append(value.isEmpty() ? SheetCell() : SheetCell::ofText(value));
         }
         for (int number : {int(c.BLACKLIS), int(c.HOME), int(c.NOSTAMP), int(c.NO2SEAL), int(c.FIZIK), int(c.NOMER),
                            int(c.COLOR)})
             cells.append(SheetCell::ofNumber(number));
         sheet.rows.append(std::move(cells));
-        ++row;
     }
     return sheet;
 }
@@ -219,7 +205,7 @@ ReadRows readRows(const SheetData &sheet)
         c.NOSTAMP = r.flag(NoStamp);
         c.NO2SEAL = r.flag(NoSecondSignature);
         c.FIZIK = r.flag(Person);
-        if (trimmedRight(c.INN).size() > 11)
+        if (FieldText::clip(c.INN).size() > 11)
             c.FIZIK = 1;
         const std::optional<qint64> colour = r.whole(Colour);
         c.COLOR = colour && *colour >= 0 && *colour <= 35 ? quint8(*colour) : 0;

@@ -47,14 +47,6 @@ MessageRequest box(const QString &text)
     return b;
 }
 
-QString trimmedRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
 // A source text into a Save text of `width` characters.
 QString fit(const QString &text, int width)
 {
@@ -287,7 +279,7 @@ public:
     Outcome run()
     {
         const QFileInfo info(m_target);
-        const QString shown = trimmedRight(m_target);
+        const QString shown = FieldText::clip(m_target);
         const QString cannotCreate = u"Невозможно создать файл: "_s + shown;
         const QString cannotWrite = u"Проблемы с записью в файл: "_s + shown;
         if (m_target.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists())

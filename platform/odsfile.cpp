@@ -20,13 +20,6 @@ namespace {
 
 constexpr char kMimeType[] = "application/vnd.oasis.opendocument.spreadsheet";
 
-Error odsError(const QString &fileName, int code, const QString &why)
-{
-    return Error(code, 23, u"Ошибка загрузки файла %1: %2"_s.arg(fileName, why))
-        .arg(u"File"_s, fileName)
-        .arg(u"ErrorText"_s, why);
-}
-
 // The text of a paragraph with its spans, spaces (text:s), tabs and breaks.
 void appendText(const pugi::xml_node &node, QString &text)
 {
@@ -85,19 +78,19 @@ Result<SheetData> readOds(const QString &fileName, int maxRows, int maxColumns)
     if (auto r = zip.open(fileName); !r)
         return r.error();
     if (!zip.contains(u"content.xml"_s))
-        return odsError(fileName, RuntimeError::FileCorrupt, u"файл не является таблицей OpenDocument (ODS)"_s);
+        return ZipPackageReader::loadError(fileName, RuntimeError::FileCorrupt, u"файл не является таблицей OpenDocument (ODS)"_s);
     Result<QByteArray> content = zip.read(u"content.xml"_s);
     if (!content)
         return content.error();
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(content->constData(), size_t(content->size()));
     if (!parsed)
-        return odsError(fileName, RuntimeError::FileCorrupt,
+        return ZipPackageReader::loadError(fileName, RuntimeError::FileCorrupt,
                         u"часть content.xml повреждена: %1"_s.arg(QString::fromUtf8(parsed.description())));
     const pugi::xml_node table =
         doc.child("office:document-content").child("office:body").child("office:spreadsheet").child("table:table");
     if (!table)
-        return odsError(fileName, RuntimeError::FileCorrupt, u"в документе нет ни одной таблицы"_s);
+        return ZipPackageReader::loadError(fileName, RuntimeError::FileCorrupt, u"в документе нет ни одной таблицы"_s);
 
     SheetData data;
     int rowNumber = 0;

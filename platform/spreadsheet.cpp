@@ -49,13 +49,6 @@ QString columnName(int column)
 
 namespace {
 
-Error readError(const QString &fileName, int code, const QString &why)
-{
-    return Error(code, 23, u"Ошибка загрузки файла %1: %2"_s.arg(fileName, why))
-        .arg(u"File"_s, fileName)
-        .arg(u"ErrorText"_s, why);
-}
-
 Result<pugi::xml_document *> parsePart(const ZipPackageReader &zip, const QString &part, pugi::xml_document &doc,
                                        bool optional = false)
 {
@@ -66,7 +59,7 @@ Result<pugi::xml_document *> parsePart(const ZipPackageReader &zip, const QStrin
         return bytes.error();
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes->constData(), size_t(bytes->size()));
     if (!parsed)
-        return readError(zip.fileName(), RuntimeError::FileCorrupt,
+        return ZipPackageReader::loadError(zip.fileName(), RuntimeError::FileCorrupt,
                          u"часть %1 повреждена: %2"_s.arg(part, QString::fromUtf8(parsed.description())));
     return &doc;
 }
@@ -161,7 +154,7 @@ Result<QString> firstSheetPart(const ZipPackageReader &zip)
         return r.error();
     const pugi::xml_node sheet = workbook.child("workbook").child("sheets").child("sheet");
     if (!sheet)
-        return readError(zip.fileName(), RuntimeError::FileCorrupt, u"в книге нет ни одного листа"_s);
+        return ZipPackageReader::loadError(zip.fileName(), RuntimeError::FileCorrupt, u"в книге нет ни одного листа"_s);
     QString id;
     for (pugi::xml_attribute a : sheet.attributes())
         if (std::string_view(a.name()).ends_with(":id"))
@@ -180,7 +173,7 @@ Result<QString> firstSheetPart(const ZipPackageReader &zip)
             target = target.mid(2);
         return QString(u"xl/"_s + target);
     }
-    return readError(zip.fileName(), RuntimeError::FileCorrupt, u"не найден лист книги"_s);
+    return ZipPackageReader::loadError(zip.fileName(), RuntimeError::FileCorrupt, u"не найден лист книги"_s);
 }
 
 } // namespace
@@ -191,7 +184,7 @@ Result<SheetData> readXlsx(const QString &fileName, int maxRows, int maxColumns)
     if (auto r = zip.open(fileName); !r)
         return r.error();
     if (!zip.contains(u"xl/workbook.xml"_s))
-        return readError(fileName, RuntimeError::FileCorrupt, u"файл не является книгой Excel (XLSX)"_s);
+        return ZipPackageReader::loadError(fileName, RuntimeError::FileCorrupt, u"файл не является книгой Excel (XLSX)"_s);
     Result<QString> sheetPart = firstSheetPart(zip);
     if (!sheetPart)
         return sheetPart.error();

@@ -16,16 +16,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QIcon iconOf(const QString &designName, const QString &themeName)
-{
-    const QIcon own = ProgramIcon::named(designName);
-    return own.isNull() ? QIcon::fromTheme(themeName) : own;
-}
-
-} // namespace
-
 AskExportOffice::AskExportOffice(const ProcedureCall &call, QWidget *parent) : WindowProcedure(call, parent)
 {
     setGuard(Guard::OneWindow);
@@ -48,7 +38,7 @@ bool AskExportOffice::setUp()
     m_file->setMaxLength(255);
     m_file->setMinimumWidth(m_file->fontMetrics().horizontalAdvance(QString(50, u'x')));
     prompt->setBuddy(m_file);
-    m_lookup = new QPushButton(iconOf(u"Openfold.ico"_s, u"document-open"_s), QString(), this);
+    m_lookup = new QPushButton(ProgramIcon::named(u"Openfold.ico"_s), QString(), this);
     m_lookup->setObjectName(u"LOOKUPFILE"_s);
     m_lookup->setToolTip(u"Выбор файла для записи"_s);
     row->addWidget(m_file, 1);
@@ -56,11 +46,11 @@ bool AskExportOffice::setUp()
     layout->addLayout(row);
 
     auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(iconOf(u"Ok.ico"_s, u"dialog-ok"_s), u"Да"_s, this);
+    m_ok = new QPushButton(ProgramIcon::named(u"Ok.ico"_s), u"Да"_s, this);
     m_ok->setObjectName(u"OK"_s);
     m_ok->setToolTip(u"Выполнить операцию"_s);
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(iconOf(u"Cancel.ico"_s, u"dialog-cancel"_s), u"Нет"_s, this);
+    m_cancel = new QPushButton(ProgramIcon::named(u"Cancel.ico"_s), u"Нет"_s, this);
     m_cancel->setObjectName(u"CANCEL"_s);
     m_cancel->setToolTip(u"Отказаться от выполнения операции"_s);
     buttons->addStretch(1);

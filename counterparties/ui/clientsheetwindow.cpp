@@ -27,12 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QIcon iconOf(const QString &designName, const QString &themeName)
-{
-    const QIcon own = ProgramIcon::named(designName);
-    return own.isNull() ? QIcon::fromTheme(themeName) : own;
-}
-
 MessageRequest errorBox(const QString &text, const QString &caption = u"Ошибка"_s)
 {
     MessageRequest box;
@@ -78,7 +72,7 @@ ClientSheetWindow::~ClientSheetWindow()
 bool ClientSheetWindow::setUp()
 {
     setCaption(u"Выгрузка / загрузка контрагентов"_s);
-    setWindowIcon(iconOf(m_face.windowIcon, u"x-office-spreadsheet"_s));
+    setWindowIcon(ProgramIcon::named(m_face.windowIcon));
     auto *layout = new QVBoxLayout(this);
 
     auto *prompt = new QLabel(m_face.prompt, this);
@@ -93,10 +87,10 @@ bool ClientSheetWindow::setUp()
     // Wide enough for a usual path in the documents folder.
     m_file->setMinimumWidth(m_file->fontMetrics().horizontalAdvance(QString(50, u'x')));
     prompt->setBuddy(m_file);
-    m_lookup = new QPushButton(iconOf(u"Openfold.ico"_s, u"document-open"_s), QString(), this);
+    m_lookup = new QPushButton(ProgramIcon::named(u"Openfold.ico"_s), QString(), this);
     m_lookup->setObjectName(u"LOOKUPFILE"_s);
     m_lookup->setToolTip(u"Выбор файла для операции"_s);
-    m_view = new QPushButton(iconOf(u"z_view.ico"_s, u"document-print-preview"_s), QString(), this);
+    m_view = new QPushButton(ProgramIcon::named(u"z_view.ico"_s), QString(), this);
     m_view->setObjectName(u"VIEWFILE"_s);
     m_view->setToolTip(m_face.viewTip);
     fileRow->addWidget(m_file, 1);
@@ -133,11 +127,11 @@ bool ClientSheetWindow::setUp()
     layout->addWidget(m_progress);
 
     auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(iconOf(u"Ok.ico"_s, u"dialog-ok"_s), u"Да"_s, this);
+    m_ok = new QPushButton(ProgramIcon::named(u"Ok.ico"_s), u"Да"_s, this);
     m_ok->setObjectName(u"OK"_s);
     m_ok->setToolTip(u"Выполнить операцию"_s);
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(iconOf(u"Cancel.ico"_s, u"dialog-cancel"_s), u"Нет"_s, this);
+    m_cancel = new QPushButton(ProgramIcon::named(u"Cancel.ico"_s), u"Нет"_s, this);
     m_cancel->setObjectName(u"CANCEL"_s);
     m_cancel->setToolTip(u"Отказаться от выполнения операции"_s);
     buttons->addStretch(1);

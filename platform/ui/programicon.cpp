@@ -34,6 +34,8 @@ QIcon named(const QString &designName)
         {u"keyboard"_s, u"input-keyboard"_s}, {u"gotoweb"_s, u"web-browser"_s},
         {u"z_about"_s, u"help-about"_s},      {u"flag_r"_s, u"emblem-important"_s},
         {u"travel"_s, u"document-properties"_s},
+        {u"openfold"_s, u"document-open"_s},  {u"z_view"_s, u"document-print-preview"_s},
+        {u"z_excel"_s, u"x-office-spreadsheet"_s}, {u"z_ooc1"_s, u"x-office-spreadsheet"_s},
     };
     const QString own = u":/icons/"_s + base + u".svg"_s;
     QIcon fallback = QFile::exists(own) ? QIcon(own) : QIcon();

@@ -26,24 +26,11 @@
 #include "counterparties/ui/counterpartiesprocedures.h"
 #include "platform/ui/launcher.h"
 #include "support/scriptedmessagebox.h"
+#include "support/waitfor.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-template <class F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class ClientSheetWindowTest : public ::testing::Test
 {
