@@ -11,6 +11,7 @@
 
 #include "counterparties/exportofficefile.h"
 #include "platform/ui/launcher.h"
+#include "core/ui/okcancelrow.h"
 #include "platform/ui/programicon.h"
 #include "platform/workdate.h"
 
@@ -45,18 +46,9 @@ bool AskExportOffice::setUp()
     row->addWidget(m_lookup);
     layout->addLayout(row);
 
-    auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(ProgramIcon::named(u"Ok.ico"_s), u"Да"_s, this);
-    m_ok->setObjectName(u"OK"_s);
-    m_ok->setToolTip(u"Выполнить операцию"_s);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(ProgramIcon::named(u"Cancel.ico"_s), u"Нет"_s, this);
-    m_cancel->setObjectName(u"CANCEL"_s);
-    m_cancel->setToolTip(u"Отказаться от выполнения операции"_s);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    const OkCancelRow buttons = addOkCancelRow(layout, this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
 
     connect(m_lookup, &QPushButton::clicked, this, &AskExportOffice::lookupFile);
     connect(m_ok, &QPushButton::clicked, this, &AskExportOffice::accept);

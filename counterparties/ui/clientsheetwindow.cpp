@@ -20,6 +20,7 @@
 #include "counterparties/clientsheetexport.h"
 #include "platform/libreofficerunner.h"
 #include "platform/messagebox.h"
+#include "core/ui/okcancelrow.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/shellopen.h"
 
@@ -126,18 +127,9 @@ bool ClientSheetWindow::setUp()
     m_progress->hide();
     layout->addWidget(m_progress);
 
-    auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(ProgramIcon::named(u"Ok.ico"_s), u"Да"_s, this);
-    m_ok->setObjectName(u"OK"_s);
-    m_ok->setToolTip(u"Выполнить операцию"_s);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(ProgramIcon::named(u"Cancel.ico"_s), u"Нет"_s, this);
-    m_cancel->setObjectName(u"CANCEL"_s);
-    m_cancel->setToolTip(u"Отказаться от выполнения операции"_s);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    const OkCancelRow row = addOkCancelRow(layout, this);
+    m_ok = row.ok;
+    m_cancel = row.cancel;
 
     connect(m_operation, &QButtonGroup::idClicked, this, [this](int) { operationChanged(); });
     connect(m_lookup, &QPushButton::clicked, this, &ClientSheetWindow::lookupFile);
