@@ -18,6 +18,7 @@
 #include "platform/runtimeerrors.h"
 #include "platform/settings.h"
 #include "platform/wholefile.h"
+#include "platform/zippackage.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -140,9 +141,7 @@ Result<QByteArray> ConvertedFile::bytes() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error(RuntimeError::NoFileError, 23, u"Ошибка загрузки файла %1: %2"_s.arg(m_path, file.errorString()))
-            .arg(u"File"_s, m_path)
-            .arg(u"ErrorText"_s, file.errorString());
+        return ZipPackageReader::loadError(m_path, RuntimeError::NoFileError, file.errorString());
     return file.readAll();
 }
 
