@@ -27,6 +27,7 @@
 #include "counterparties/ui/counterpartiesprocedures.h"
 #include "output/outputregistration.h"
 #include "output/ui/outputprocedures.h"
+#include "output/ui/outputwindowexporters.h"
 #include "payments/ui/directoryprocedures.h"
 #include "payments/ui/exportprocedures.h"
 #include "payments/ui/paymentsprocedures.h"
@@ -104,6 +105,7 @@ int main(int argc, char **argv)
     registerReportProcedures();
     registerOutputProcedures();
     registerOutputExporters();
+    registerOutputWindowExporters();
 
     // The data files: a first start creates them with their default records;
     // files that cannot be used stop the program with the error's message.

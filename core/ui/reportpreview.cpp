@@ -509,6 +509,7 @@ void ReportPreview::runExporter(const QString &exporter, int kind, std::function
     if (m_busy > 0)
         return;
     ExportRequest request = exportRequest(kind);
+    request.window = this;
     if (adjust)
         adjust(request);
     ++m_busy;
