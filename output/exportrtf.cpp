@@ -80,19 +80,23 @@ QByteArray header(bool landscape, const QString &author, const QDateTime &create
 
 QByteArray pageBlock(int index, int count, bool landscape, const QByteArray &png, QSize pixels)
 {
-    const int w = pageWidth(landscape);
-    const int h = pageHeight(landscape);
+    const QByteArray w = number(pageWidth(landscape));
+    const QByteArray h = number(pageHeight(landscape));
+    // Each picture is a shape at the top left corner of its own page, behind
+    // the (empty) text: frames positioned down the document (\posy) spill
+    // onto extra pages in the desktop's word processor.
     QByteArray out;
-    out += "\\par\\pard\\phmrg\\pvmrg"_ba + Eol;
-    out += "\\posx0\\posy" + number(qint64(h) * index) + "\\overlay{{\\pict\\pngblip\\picw" + number(pixels.width()) +
-           "\\pich" + number(pixels.height()) + "\\picwgoal" + number(w) + "\\pichgoal" + number(h) + Eol;
+    out += "\\pard\\plain{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright" + w + "\\shpbottom" + h +
+           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" +
+           number(index) + Eol;
+    out += "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"_ba + Eol;
+    out += "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" + number(pixels.width()) + "\\pich" +
+           number(pixels.height()) + "\\picwgoal" + w + "\\pichgoal" + h + Eol;
     out += png.toHex();
     out += Eol;
-    out += "}}"_ba + Eol;
-    if (index + 1 < count) {
-        out += "\\par\\pard\\plain"_ba + Eol;
-        out += "\\par\\page"_ba + Eol;
-    }
+    out += "}}}}}"_ba + Eol;
+    if (index + 1 < count)
+        out += "\\page"_ba + Eol;
     return out;
 }
 

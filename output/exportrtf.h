@@ -10,11 +10,11 @@
 #include "core/reportexporters.h"
 #include "platform/result.h"
 
-// The report as an RTF document: every page one PNG picture on a page of its
-// own, positioned on an A4-sized sheet (portrait 11880 x 15931 twips,
-// landscape 16831 x 10980), the information group titled "Форма" with the
-// author of the setting RtfAuthor. Texts are written in code page 1251, as
-// the header declares.
+// The report as an RTF document: every page one PNG picture, a shape at the
+// top left corner of a page of its own, on an A4-sized sheet (portrait 11880
+// x 15931 twips, landscape 16831 x 10980), the information group titled
+// "Форма" with the author of the setting RtfAuthor. Texts are written in
+// code page 1251, as the header declares.
 namespace RtfExport {
 
 // Page width and height in twips by orientation.

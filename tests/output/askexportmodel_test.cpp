@@ -40,6 +40,11 @@ struct TabCase
     int kind;
 };
 
+void PrintTo(const TabCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class AskExportTabs : public AskExportModelTest, public ::testing::WithParamInterface<TabCase>
 {
 };

@@ -71,10 +71,12 @@ TEST_F(PictureExportTest, RtfOfOnePortraitPage)
         "{\\info{\\title \\'d4\\'ee\\'f0\\'ec\\'e0}{\\author \\'ce\\'ce\\'ce \\'ab\\'d0\\'ee\\'ec\\'e0\\'f8\\'ea\\'e0\\'bb}"
         "{\\creatim\\yr2026\\mo03\\dy05\\hr09\\min07}{\\*\\windowcaption \\'d4\\'ee\\'f0\\'ec\\'e0}}\r\n"
         "\\paperw11880\\paperh15931\\margl0\\margr0\\margt0\\margb0\\sectd\\psz256\\viewkind1\\viewscale100\\viewzk0\r\n"
-        "\\par\\pard\\phmrg\\pvmrg\r\n"
-        "\\posx0\\posy0\\overlay{{\\pict\\pngblip\\picw1654\\pich2339\\picwgoal11880\\pichgoal15931\r\n"
+        "\\pard\\plain{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright11880\\shpbottom15931\\shpfhdr0"
+        "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz0\r\n"
+        "{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}{\\sp{\\sn fBehindDocument}{\\sv 1}}\r\n"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw1654\\pich2339\\picwgoal11880\\pichgoal15931\r\n"
         "<hex>\r\n"
-        "}}\r\n"
+        "}}}}}\r\n"
         "\\par }\r\n";
     const QByteArray rtf = readAll(file);
     EXPECT_EQ(maskPictures(rtf), expected);
@@ -85,7 +87,7 @@ TEST_F(PictureExportTest, RtfOfOnePortraitPage)
     EXPECT_EQ(image.size(), QSize(1654, 2339));
 }
 
-TEST_F(PictureExportTest, RtfLandscapeThirdPageSitsBelowTwoPages)
+TEST_F(PictureExportTest, RtfLandscapePagesEachOnASheetOfTheirOwn)
 {
     RtfExport::Options options;
     options.landscape = true;
@@ -95,15 +97,16 @@ TEST_F(PictureExportTest, RtfLandscapeThirdPageSitsBelowTwoPages)
     ASSERT_TRUE(RtfExport::write(file, makePages(3, true), options).ok());
     const QByteArray rtf = maskPictures(readAll(file));
     EXPECT_TRUE(rtf.contains("\\paperw16831\\paperh10980\\margl0"));
-    for (const char *y : {"0", "10980", "21960"}) {
-        SCOPED_TRACE(y);
-        QByteArray block("\\posx0\\posy");
-        block += y;
-        block += "\\overlay{{\\pict\\pngblip\\picw2339\\pich1654\\picwgoal16831\\pichgoal10980\r\n<hex>\r\n}}\r\n";
-        EXPECT_TRUE(rtf.contains(block));
+    for (const char *z : {"0", "1", "2"}) {
+        SCOPED_TRACE(z);
+        QByteArray shape("\\shpleft0\\shptop0\\shpright16831\\shpbottom10980");
+        shape += "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz";
+        shape += z;
+        EXPECT_TRUE(rtf.contains(shape));
     }
-    EXPECT_EQ(rtf.count("\\par\\pard\\plain\r\n\\par\\page\r\n"), 2);
-    EXPECT_TRUE(rtf.endsWith("}}\r\n\\par }\r\n"));
+    EXPECT_EQ(rtf.count("\\picw2339\\pich1654\\picwgoal16831\\pichgoal10980\r\n<hex>\r\n}}}}}\r\n"), 3);
+    EXPECT_EQ(rtf.count("}}}}}\r\n\\page\r\n"), 2);
+    EXPECT_TRUE(rtf.endsWith("}}}}}\r\n\\par }\r\n"));
 }
 
 TEST_F(PictureExportTest, RtfTextsOutsideCp1251AreUnicodeEscapes)
