@@ -21,9 +21,13 @@ Result<void> convert(const QString &input, const QString &format, const QString 
     Conversion conversion;
     conversion.input = input;
     conversion.filter = format + u':' + filter;
+    conversion.cancel = cancel;
     const Result<ConvertedFile> converted = LibreOfficeRunner::convert(conversion);
-    if (!converted)
+    if (!converted) {
+        if (LibreOfficeRunner::failureOf(converted.error()) == LibreOfficeRunner::Failure::Cancelled)
+            return Error(-1, 0, converted.error().text);
         return converted.error();
+    }
     if (cancel && cancel->load())
         return Error(-1, 0, u"Экспорт отменен"_s);
     if (format == u"doc"_s) {

@@ -321,6 +321,28 @@ TEST_F(PageDocumentTest, ALibreOfficeThatHangsOrWritesNothingIsSaidAndTheOldDocS
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), QByteArray("old"));
     }
+
+    // A cancel while the conversion hangs ends it at once, silently.
+    struct CancelOnConversion final : ExportProgress
+    {
+        void setStatus(const QString &text) override
+        {
+            if (text.startsWith(u"Преобразование"_s))
+                cancel();
+        }
+    };
+    timeoutSetting().setValue(60);
+    ExportRequest r = request(1, false, 4);
+    r.progress = std::make_shared<CancelOnConversion>();
+    boxes.clear();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(runExport(&ExportViaWord, r).outName, QString());
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_EQ(boxes.count(), 0) << boxes.last().text.toStdString();
+    QFile kept(r.target + u".doc"_s);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
 }
 
 } // namespace
