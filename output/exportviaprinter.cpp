@@ -1,6 +1,5 @@
 #include "output/exportviaprinter.h"
 
-#include "output/exportbuiltinpdf.h"
 #include "output/exportfilehelpers.h"
 #include "output/fileexportjob.h"
 #include "output/pagedocuments.h"
@@ -48,20 +47,7 @@ void ExportViaPrinter(const ExportRequest &request, ExportDone done)
         return;
     }
     static const QString extensions[] = {u".pdf"_s, u".xps"_s, u".oxps"_s};
-    const Result<QString> target = PrepareExportTarget(request.target, extensions[request.kind - 1]);
-    if (!target) {
-        done(ExportOutcome{});
-        return;
-    }
-    const QStringList pages = SelectedPageFiles(request);
-    if (pages.isEmpty()) {
-        done(ExportOutcome{});
-        return;
-    }
     FileExportJob job;
-    job.fileName = target.value();
-    job.pages = pages;
-    job.openMode = request.openMode;
     if (request.kind == 1) {
         job.title = u"Экспорт в PDF"_s;
         job.failureText = u"PDF не создан"_s;
@@ -70,5 +56,5 @@ void ExportViaPrinter(const ExportRequest &request, ExportDone done)
         job.title = u"Экспорт в XPS"_s;
         job.write = request.kind == 2 ? &PageDocuments::writeXps : &PageDocuments::writeOpenXps;
     }
-    runFileExport(request, std::move(job), std::move(done));
+    runChosenPagesExport(request, extensions[request.kind - 1], std::move(job), std::move(done));
 }

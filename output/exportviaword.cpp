@@ -1,6 +1,5 @@
 #include "output/exportviaword.h"
 
-#include "output/exportfilehelpers.h"
 #include "output/fileexportjob.h"
 #include "output/pagedocuments.h"
 
@@ -12,20 +11,8 @@ void ExportViaWord(const ExportRequest &request, ExportDone done)
     static const QString extensions[] = {u".docx"_s, u".pdf"_s, u".xps"_s, u".doc"_s};
     static const PageDocuments::Writer writers[] = {&PageDocuments::writeDocx, &PageDocuments::writePdf,
                                                     &PageDocuments::writeXps, &PageDocuments::writeDocFromDocx};
-    const Result<QString> target = PrepareExportTarget(request.target, extensions[kind - 1]);
-    if (!target) {
-        done(ExportOutcome{});
-        return;
-    }
     FileExportJob job;
     job.title = u"Формирование документа Word"_s;
-    job.fileName = target.value();
-    job.pages = SelectedPageFiles(request);
-    job.openMode = request.openMode;
     job.write = writers[kind - 1];
-    if (job.pages.isEmpty()) {
-        done(ExportOutcome{});
-        return;
-    }
-    runFileExport(request, std::move(job), std::move(done));
+    runChosenPagesExport(request, extensions[kind - 1], std::move(job), std::move(done));
 }

@@ -54,3 +54,20 @@ void runFileExport(const ExportRequest &request, FileExportJob job, ExportDone d
             done(outcome);
         });
 }
+
+void runChosenPagesExport(const ExportRequest &request, const QString &extension, FileExportJob job, ExportDone done)
+{
+    const Result<QString> target = PrepareExportTarget(request.target, extension);
+    if (!target) {
+        done(ExportOutcome{});
+        return;
+    }
+    job.fileName = target.value();
+    job.pages = SelectedPageFiles(request);
+    job.openMode = request.openMode;
+    if (job.pages.isEmpty()) {
+        done(ExportOutcome{});
+        return;
+    }
+    runFileExport(request, std::move(job), std::move(done));
+}

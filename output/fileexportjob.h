@@ -35,3 +35,11 @@ struct FileExportJob
 bool isCancelError(const Error &error);
 
 void runFileExport(const ExportRequest &request, FileExportJob job, ExportDone done);
+
+// The exports of the calling contract: the target named and cleared with
+// `extension` (PrepareExportTarget), the pages of the request's page choice
+// and its open mode put into `job`, which then runs. A target that cannot be
+// replaced, or a choice that takes no page, ends at once with an empty
+// outcome.
+void runChosenPagesExport(const ExportRequest &request, const QString &extension, FileExportJob job,
+                          ExportDone done);

@@ -9,7 +9,6 @@ namespace DocxWriter {
 
 namespace {
 constexpr char MainNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr char RelsNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr char ImageRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr char PictureUri[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
@@ -26,50 +25,23 @@ QByteArray emu(long twipsValue)
     return QByteArray::number(qint64(twipsValue) * 635);
 }
 
+constexpr char RelsPackageRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+
 QByteArray contentTypes()
 {
-    pugi::xml_document doc;
-    pugi::xml_node types = PagePackage::addRoot(doc, "Types");
-    types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
-    const auto byExtension = [&types](const char *ext, const char *type) {
-        pugi::xml_node d = types.append_child("Default");
-        d.append_attribute("Extension") = ext;
-        d.append_attribute("ContentType") = type;
-    };
-    byExtension("rels", "application/vnd.openxmlformats-package.relationships+xml");
-    byExtension("xml", "application/xml");
-    byExtension("png", "image/png");
-    pugi::xml_node o = types.append_child("Override");
-    o.append_attribute("PartName") = "/word/document.xml";
-    o.append_attribute("ContentType") =
-        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-    return PagePackage::xmlBytes(doc);
-}
-
-QByteArray packageRels()
-{
-    pugi::xml_document doc;
-    pugi::xml_node rels = PagePackage::addRoot(doc, "Relationships");
-    rels.append_attribute("xmlns") = RelsNs;
-    pugi::xml_node r = rels.append_child("Relationship");
-    r.append_attribute("Id") = "rId1";
-    r.append_attribute("Type") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-    r.append_attribute("Target") = "word/document.xml";
-    return PagePackage::xmlBytes(doc);
+    return PagePackage::contentTypes(
+        {{"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+         {"xml", "application/xml"},
+         {"png", "image/png"}},
+        {{"/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"}});
 }
 
 QByteArray documentRels(const QList<PagePackage::PageEntry> &pages)
 {
-    pugi::xml_document doc;
-    pugi::xml_node rels = PagePackage::addRoot(doc, "Relationships");
-    rels.append_attribute("xmlns") = RelsNs;
-    for (int i = 0; i < pages.size(); ++i) {
-        pugi::xml_node r = rels.append_child("Relationship");
-        r.append_attribute("Id") = QByteArray("rIdPage" + QByteArray::number(i + 1)).constData();
-        r.append_attribute("Type") = ImageRel;
-        r.append_attribute("Target") = pages.at(i).entry.mid(5).toUtf8().constData();   // after "word/"
-    }
-    return PagePackage::xmlBytes(doc);
+    QList<PagePackage::Relationship> relations;
+    for (int i = 0; i < pages.size(); ++i)
+        relations.append({"rIdPage" + QByteArray::number(i + 1), ImageRel, pages.at(i).entry.mid(5)});   // after "word/"
+    return PagePackage::relationships(relations);
 }
 
 // The picture of one page, floating behind the text at the page's top left
@@ -171,7 +143,8 @@ Result<void> write(const QString &fileName, const QStringList &pageFiles, const 
 {
     ZipPackageWriter zip;
     zip.add(QStringLiteral("[Content_Types].xml"), contentTypes());
-    zip.add(QStringLiteral("_rels/.rels"), packageRels());
+    zip.add(QStringLiteral("_rels/.rels"),
+            PagePackage::relationships({{"rId1", RelsPackageRel, QStringLiteral("word/document.xml")}}));
     Result<QList<PagePackage::PageEntry>> pages =
         PagePackage::addPictures(zip, pageFiles, QStringLiteral("word/media/page%1.png"), options);
     if (!pages)

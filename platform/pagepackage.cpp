@@ -46,6 +46,38 @@ pugi::xml_node addRoot(pugi::xml_document &document, const char *name)
     return document.append_child(name);
 }
 
+QByteArray contentTypes(const QList<ContentType> &defaults, const QList<ContentType> &overrides)
+{
+    pugi::xml_document doc;
+    pugi::xml_node types = addRoot(doc, "Types");
+    types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
+    for (const ContentType &d : defaults) {
+        pugi::xml_node node = types.append_child("Default");
+        node.append_attribute("Extension") = d.key;
+        node.append_attribute("ContentType") = d.type;
+    }
+    for (const ContentType &o : overrides) {
+        pugi::xml_node node = types.append_child("Override");
+        node.append_attribute("PartName") = o.key;
+        node.append_attribute("ContentType") = o.type;
+    }
+    return xmlBytes(doc);
+}
+
+QByteArray relationships(const QList<Relationship> &relations)
+{
+    pugi::xml_document doc;
+    pugi::xml_node rels = addRoot(doc, "Relationships");
+    rels.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/relationships";
+    for (const Relationship &relation : relations) {
+        pugi::xml_node r = rels.append_child("Relationship");
+        r.append_attribute("Id") = relation.id.constData();
+        r.append_attribute("Type") = relation.type;
+        r.append_attribute("Target") = relation.target.toUtf8().constData();
+    }
+    return xmlBytes(doc);
+}
+
 QByteArray xmlBytes(const pugi::xml_document &document)
 {
     QByteArray bytes;

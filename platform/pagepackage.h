@@ -35,6 +35,24 @@ Result<QList<PageEntry>> addPictures(ZipPackageWriter &zip, const QStringList &p
 // element.
 pugi::xml_node addRoot(pugi::xml_document &document, const char *name);
 
+// "[Content_Types].xml": a content type by extension for each pair, and for
+// each override pair a content type by part name.
+struct ContentType
+{
+    const char *key;     // extension, or part name for an override
+    const char *type;
+};
+QByteArray contentTypes(const QList<ContentType> &defaults, const QList<ContentType> &overrides = {});
+
+// A relationships part: Id, Type and Target of each relationship.
+struct Relationship
+{
+    QByteArray id;
+    const char *type;
+    QString target;
+};
+QByteArray relationships(const QList<Relationship> &relations);
+
 // The document in UTF-8 with its XML declaration, without indentation.
 QByteArray xmlBytes(const pugi::xml_document &document);
 

@@ -22,8 +22,6 @@ Names namesOf(Flavour flavour)
             "http://schemas.microsoft.com/xps/2005/06/required-resource"};
 }
 
-constexpr char RelsNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
-
 // XPS measures in 1/96 inch.
 double units(double mm)
 {
@@ -32,32 +30,16 @@ double units(double mm)
 
 QByteArray contentTypes()
 {
-    pugi::xml_document doc;
-    pugi::xml_node types = PagePackage::addRoot(doc, "Types");
-    types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
-    const auto byExtension = [&types](const char *ext, const char *type) {
-        pugi::xml_node d = types.append_child("Default");
-        d.append_attribute("Extension") = ext;
-        d.append_attribute("ContentType") = type;
-    };
-    byExtension("rels", "application/vnd.openxmlformats-package.relationships+xml");
-    byExtension("png", "image/png");
-    byExtension("fdseq", "application/vnd.ms-package.xps-fixeddocumentsequence+xml");
-    byExtension("fdoc", "application/vnd.ms-package.xps-fixeddocument+xml");
-    byExtension("fpage", "application/vnd.ms-package.xps-fixedpage+xml");
-    return PagePackage::xmlBytes(doc);
+    return PagePackage::contentTypes({{"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+                                      {"png", "image/png"},
+                                      {"fdseq", "application/vnd.ms-package.xps-fixeddocumentsequence+xml"},
+                                      {"fdoc", "application/vnd.ms-package.xps-fixeddocument+xml"},
+                                      {"fpage", "application/vnd.ms-package.xps-fixedpage+xml"}});
 }
 
 QByteArray relationships(const char *type, const QString &target)
 {
-    pugi::xml_document doc;
-    pugi::xml_node rels = PagePackage::addRoot(doc, "Relationships");
-    rels.append_attribute("xmlns") = RelsNs;
-    pugi::xml_node r = rels.append_child("Relationship");
-    r.append_attribute("Id") = "R1";
-    r.append_attribute("Type") = type;
-    r.append_attribute("Target") = target.toUtf8().constData();
-    return PagePackage::xmlBytes(doc);
+    return PagePackage::relationships({{"R1", type, target}});
 }
 
 QByteArray sequence(const Names &names)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exportwait.h"
 #include "output/exportfilehelpers.h"
 #include "output/exportrtf.h"
 #include "output/exportviaprinter.h"
@@ -78,18 +79,7 @@ QString toPdf(const QString &document, const QString &folder)
 
 ExportOutcome runExport(const Exporter &exporter, const ExportRequest &request)
 {
-    bool done = false;
-    ExportOutcome outcome;
-    exporter(request, [&](const ExportOutcome &o) {
-        outcome = o;
-        done = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(done);
-    return outcome;
+    return waitForExport(exporter, request);
 }
 
 struct PageDocumentTest : ::testing::Test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exportwait.h"
 #include "output/exportfilehelpers.h"
 #include "output/exporthtml.h"
 #include "output/exportrtf.h"
@@ -182,17 +183,7 @@ TEST_F(PictureExportTest, ExportsOfThePreviewGoToAFolderOfThisUserOnly)
     request.eset.NAMEREPORT = u"Отчет"_s;
     request.showProgress = false;
     for (const Exporter &exporter : {Exporter(&ExportHTML), Exporter(&ExportRTF)}) {
-        bool done = false;
-        ExportOutcome outcome;
-        exporter(request, [&](const ExportOutcome &o) {
-            outcome = o;
-            done = true;
-        });
-        QElapsedTimer timer;
-        timer.start();
-        while (!done && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(done);
+        const ExportOutcome outcome = waitForExport(exporter, request);
         EXPECT_EQ(QFileInfo(outcome.outName).absolutePath() + u'/', ExportTempFolder());
         EXPECT_EQ(opened.value(opened.size() - 1), outcome.outName);
         QFile::remove(outcome.outName);
