@@ -36,25 +36,12 @@
 #include "platform/daynumber.h"
 #include "platform/errormanager.h"
 #include "platform/settings.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/widgetmessagebox.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Icons come from the desktop's theme; offscreen or on a bare X server Qt
-// finds none, so look in the system's icon folder and take Adwaita.
-void setUpIconTheme()
-{
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == u"hicolor"_s) {
-        QStringList paths = QIcon::themeSearchPaths();
-        if (!paths.contains(u"/usr/share/icons"_s))
-            paths.append(u"/usr/share/icons"_s);
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(u"Adwaita"_s);
-    }
-}
 
 // Qt's own texts (standard dialogs, context menus of entry fields) in Russian.
 void installQtTranslations(QApplication &app)
@@ -88,7 +75,8 @@ int main(int argc, char **argv)
     installWidgetMessageBox();
     ProgramStartUp::applyLocale();
     installQtTranslations(app);
-    setUpIconTheme();
+    ProgramIcon::setUpTheme();
+    QApplication::setWindowIcon(QIcon(u":/icons/orlam.svg"_s));
     if (!ProgramStartUp::checkInstallation())
         return 1;
     ProgramStartUp::prepareWorkingState();

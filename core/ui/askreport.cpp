@@ -240,7 +240,8 @@ qint32 AskReport::printerStatusWord(const QString &printerName)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
-        return AskReportModel::StatusUnknown;
+        return QPrinterInfo::availablePrinterNames().isEmpty() ? AskReportModel::StatusNoPrinter
+                                                               : AskReportModel::StatusUnknown;
     switch (info.state()) {
     case QPrinter::Idle:
         return 0x0;

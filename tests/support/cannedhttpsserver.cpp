@@ -109,7 +109,10 @@ bool CannedHttpsServer::start(const QMap<QByteArray, CannedAnswer> &routes, QStr
                      QJsonObject{{u"status"_s, it.value().status},
                                  {u"body_file"_s, bodyFile},
                                  {u"content_type"_s, QString::fromLatin1(it.value().contentType)},
-                                 {u"delay"_s, it.value().delaySeconds}});
+                                 {u"delay"_s, it.value().delaySeconds},
+                                 {u"no_length"_s, it.value().noContentLength},
+                                 {u"cut_after"_s, it.value().cutAfter},
+                                 {u"cut_times"_s, it.value().cutTimes}});
     }
     const QString routesFile = m_dir->filePath(u"routes.json"_s);
     if (!writeBody(routesFile, QJsonDocument(table).toJson(), error))

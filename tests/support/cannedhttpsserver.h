@@ -18,6 +18,12 @@ struct CannedAnswer
     QByteArray body;
     QByteArray contentType = "text/xml; charset=utf-8";
     double delaySeconds = 0;  // before the answer: longer than a client's time-out makes a stall
+    // By path only: no Content-Length (the body ends when the connection does).
+    bool noContentLength = false;
+    // By path only: the first `cutTimes` answers send `cutAfter` bytes of the
+    // body, announced whole, and drop the connection.
+    int cutAfter = -1;
+    int cutTimes = 0;
 };
 
 // One request as it reached the server.
