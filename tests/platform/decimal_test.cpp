@@ -83,7 +83,7 @@ TEST(Decimal, DivisionCutsAtTheAskedScale)
     EXPECT_EQ(text(number(u"10").dividedBy(number(u"3"), 14)), u"3.33333333333333"_s);
     EXPECT_EQ(text(number(u"1").dividedBy(number(u"8"), 2)), u"0.12"_s);
     // Digits run out before the scale: the quotient is cut, never refused.
-    EXPECT_EQ(text(number(u"2").dividedBy(number(u"3"), 60)), u"0."_s + QString(37, u'6'));
+    EXPECT_EQ(text(number(u"2").dividedBy(number(u"3"), 60)), QString(u"0."_s + QString(38, u'6')));
     EXPECT_DOUBLE_EQ(number(u"-1500.25").toDouble(), -1500.25);
 }
 
