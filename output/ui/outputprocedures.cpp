@@ -4,8 +4,10 @@
 #include "core/setup.h"
 #include "core/setupoptions.h"
 #include "core/tablemanagers.h"
+#include "output/ui/calc_banknot.h"
 #include "output/ui/calcbig.h"
 #include "output/ui/calctape.h"
+#include "output/ui/report_banknot.h"
 #include "platform/ui/launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,4 +48,6 @@ void registerOutputProcedures()
         c.params = QStringList{u"0"_s};
         return makeCalculator(std::move(c));
     });
+    l.registerProcedure(u"Calc_Banknot"_s, [](const ProcedureCall &c) { return new Calc_Banknot(c); });
+    l.registerProcedure(u"Report_Banknot"_s, [](const ProcedureCall &c) { return new Report_Banknot(c); });
 }
