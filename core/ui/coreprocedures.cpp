@@ -8,6 +8,7 @@
 #include "core/ui/calendarbig.h"
 #include "core/ui/edittext.h"
 #include "core/ui/form_setup.h"
+#include "core/ui/info.h"
 #include "core/ui/restoredefaults.h"
 #include "core/ui/selectdate.h"
 #include "platform/ui/launcher.h"
@@ -32,4 +33,6 @@ void registerCoreProcedures()
     l.registerProcedure(u"AskPeriod"_s, [](const ProcedureCall &c) { return new AskPeriod(c); });
     l.registerProcedure(u"AskCalcInterval"_s, [](const ProcedureCall &c) { return new AskCalcInterval(c); });
     l.registerProcedure(u"RestoreDefaults"_s, [](const ProcedureCall &c) { return new RestoreDefaults(c); });
+    // The welcome window.
+    l.registerProcedure(u"Info"_s, [](const ProcedureCall &c) { return new Info(c); });
 }
