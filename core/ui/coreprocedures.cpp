@@ -1,5 +1,6 @@
 #include "core/ui/coreprocedures.h"
 
+#include "core/ui/about.h"
 #include "core/ui/askcalcinterval.h"
 #include "core/ui/askcurdate.h"
 #include "core/ui/askperiod.h"
@@ -33,6 +34,7 @@ void registerCoreProcedures()
     l.registerProcedure(u"AskPeriod"_s, [](const ProcedureCall &c) { return new AskPeriod(c); });
     l.registerProcedure(u"AskCalcInterval"_s, [](const ProcedureCall &c) { return new AskCalcInterval(c); });
     l.registerProcedure(u"RestoreDefaults"_s, [](const ProcedureCall &c) { return new RestoreDefaults(c); });
-    // The welcome window.
+    // The about and welcome windows.
+    l.registerProcedure(u"About"_s, [](const ProcedureCall &c) { return new About(c); });
     l.registerProcedure(u"Info"_s, [](const ProcedureCall &c) { return new Info(c); });
 }
