@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include <cjson/cJSON.h>
+#include <curl/curlver.h>
+#include <pugixml.hpp>
 #include <sqlite3.h>
+#include <xlsxwriter.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QProcess>
@@ -50,6 +55,25 @@ QString describe(const QString &fileName)
     return {};
 }
 
+// The version a library linked into the program reports when the start-up
+// check did not load it to ask.
+QString linkedVersion(const QString &fileName, QString *note)
+{
+    if (fileName.startsWith(u"libxlsxwriter"_s))
+        return QString::fromLatin1(lxw_version());
+    if (fileName.startsWith(u"libzip"_s))
+        return QString::fromLatin1(zip_libzip_version());
+    if (fileName.startsWith(u"libcjson"_s))
+        return QString::fromLatin1(cJSON_Version());
+    if (fileName.startsWith(u"libpugixml"_s))
+        return u"%1.%2"_s.arg(PUGIXML_VERSION / 1000).arg(PUGIXML_VERSION % 1000 / 10);
+    if (fileName.startsWith(u"libcurl"_s)) {
+        *note = u"Загружается при первом обращении к сети"_s;
+        return QStringLiteral(LIBCURL_VERSION);
+    }
+    return {};
+}
+
 // The record count of one table; 0 when it does not open or read.
 template <class R>
 TableRow countRow(TableManagers &tables, const QString &name, qint32 length)
@@ -86,9 +110,13 @@ QList<Component> components(const InstallationFacts &facts)
     for (const LibraryFacts &lib : facts.libraries) {
         Component c;
         c.fileName = lib.fileName;
-        c.version = !lib.runtimeVersion.isEmpty() ? lib.runtimeVersion : lib.buildVersion;
-        c.description = describe(lib.fileName);
+        c.version = lib.runtimeVersion;
         c.note = lib.present ? lib.path : u"Не найдена"_s;
+        if (c.version.isEmpty() && lib.present)
+            c.version = linkedVersion(lib.fileName, &c.note);
+        if (c.version.isEmpty())
+            c.version = lib.buildVersion;
+        c.description = describe(lib.fileName);
         out.append(c);
     }
     // The program's own classes.

@@ -260,6 +260,15 @@ void About::centre()
         move(s->availableGeometry().center() - rect().center());
 }
 
+void About::showEvent(QShowEvent *event)
+{
+    // Columns fit their texts in the face of the program's scale, which is
+    // applied after the set-up.
+    m_components->resizeColumnsToContents();
+    m_tables->resizeColumnsToContents();
+    WindowProcedure::showEvent(event);
+}
+
 void About::screenChanged()
 {
     centre();

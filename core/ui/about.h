@@ -37,6 +37,7 @@ public:
 protected:
     bool setUp() override;
     void screenChanged() override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -75,11 +75,16 @@ bool Calc_Banknot::setUp()
 
     const QFontMetrics fm(font());
     const int sumWidth = fm.horizontalAdvance(sumText(-WidestRowSum)) + fm.averageCharWidth();
+    // Both groups keep their columns in line.
+    int labelWidth = 0;
+    for (const BanknoteCount::Denomination &d : BanknoteCount::denominations())
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(d.label) + fm.averageCharWidth());
     auto addGroup = [&](const QString &title, int from, int to) {
         auto *box = new QGroupBox(title, this);
         auto *grid = new QGridLayout(box);
         for (int row = from; row <= to; ++row) {
             auto *label = new QLabel(BanknoteCount::denominations().at(row).label, box);
+            label->setMinimumWidth(labelWidth);
             auto *spin = new QSpinBox(box);
             spin->setRange(0, BanknoteCount::MaxCount);
             spin->setSpecialValueText(u" "_s);   // blank while 0
@@ -114,6 +119,7 @@ bool Calc_Banknot::setUp()
     totalRow->addStretch(1);
     totalRow->addWidget(m_total);
     layout->addLayout(totalRow);
+    layout->addStretch(1);
 
     connect(m_reset, &QPushButton::clicked, this, &Calc_Banknot::reset);
     connect(m_print, &QPushButton::clicked, this, &Calc_Banknot::print);

@@ -121,39 +121,65 @@ CalcTape::CalcTape(const ProcedureCall &call, QWidget *parent)
 
 CalcTape::~CalcTape() = default;
 
-QRect CalcTape::dlu(int x, int y, int w, int h) const
+QRect CalcTape::dlu(const QRect &u) const
 {
-    return QRect(qRound(x * m_dluX), qRound(y * m_dluY), qRound(w * m_dluX), qRound(h * m_dluY));
+    return QRect(qRound(u.x() * m_dluX), qRound(u.y() * m_dluY), qRound(u.width() * m_dluX),
+                 qRound(u.height() * m_dluY));
+}
+
+void CalcTape::place(QWidget *w, const QRect &units, double points, bool bold)
+{
+    m_placed.append({w, units, points, bold});
 }
 
 QPushButton *CalcTape::addButton(int x, int y, const QString &caption, const QString &icon, const QString &tip)
 {
     auto *b = new QPushButton(this);
     QString text = caption;
-    if (!icon.isEmpty()) {
+    if (!icon.isEmpty())
         b->setIcon(iconFor(icon, &text));
-        b->setIconSize(QSize(qRound(12 * m_dluX), qRound(10 * m_dluY)));
-    }
     b->setText(text);
     b->setToolTip(tip);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(dlu(x, y, 24, 18));
-    // A word in place of a missing picture gets the face that fits the button.
-    QFont f = face(font(), 14, true);
-    const int room = b->width() - qRound(2 * m_dluX);
-    while (f.pointSizeF() > 5 && QFontMetrics(f).horizontalAdvance(text) > room)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    b->setFont(f);
+    place(b, QRect(x, y, 24, 18), 14, true);
     return b;
+}
+
+void CalcTape::layoutControls()
+{
+    const QFontMetricsF fm(font());
+    m_dluX = fm.averageCharWidth() / 4.0;
+    m_dluY = fm.height() / 8.0;
+    for (const Placed &p : std::as_const(m_placed)) {
+        p.widget->setGeometry(dlu(p.units));
+        QFont f = face(font(), p.points, p.bold);
+        if (auto *b = qobject_cast<QPushButton *>(p.widget)) {
+            b->setIconSize(QSize(qRound(12 * m_dluX), qRound(10 * m_dluY)));
+            // A word in place of a missing picture gets the face that fits.
+            const int room = b->width() - qRound(2 * m_dluX);
+            while (f.pointSizeF() > 5 && QFontMetrics(f).horizontalAdvance(b->text()) > room)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+        }
+        p.widget->setFont(f);
+    }
+    m_display->setContentsMargins(qRound(2 * m_dluX), 0, qRound(2 * m_dluX), 0);
+    const QFontMetrics tfm(m_tape->font());
+    m_tape->verticalHeader()->setDefaultSectionSize(tfm.height() + 2);
+    m_tape->setColumnWidth(0, qRound(16 * m_dluX) + tfm.horizontalAdvance(u"+  %"_s));
+    applyWidth();
+}
+
+void CalcTape::showEvent(QShowEvent *event)
+{
+    // The program's scale is applied after the set-up: place everything again.
+    layoutControls();
+    WindowProcedure::showEvent(event);
 }
 
 bool CalcTape::setUp()
 {
     setCaption(u"Калькулятор"_s);
     setObjectName(u"P1$CALCWINDOW"_s);
-    const QFontMetricsF fm(font());
-    m_dluX = fm.averageCharWidth() / 4.0;
-    m_dluY = fm.height() / 8.0;
 
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -162,20 +188,17 @@ bool CalcTape::setUp()
 
     m_display = new QLabel(this);
     m_display->setObjectName(u"DISPLAY"_s);
-    m_display->setFont(face(font(), 18, true));
     m_display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_display->setAutoFillBackground(true);
     QPalette dp = m_display->palette();
     dp.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     dp.setColor(QPalette::WindowText, Qt::white);
     m_display->setPalette(dp);
-    m_display->setContentsMargins(qRound(2 * m_dluX), 0, qRound(2 * m_dluX), 0);
-    m_display->setGeometry(dlu(4, 6, 128, 16));
+    place(m_display, QRect(4, 6, 128, 16), 18, true);
 
     m_memory = new QLabel(this);
     m_memory->setObjectName(u"MEMORY"_s);
-    m_memory->setFont(face(font(), 11, true));
-    m_memory->setGeometry(dlu(4, 24, 128, 10));
+    place(m_memory, QRect(4, 24, 128, 10), 11, true);
 
     for (const Pad &p : Keypad) {
         const Key key = p.key;
@@ -191,24 +214,24 @@ bool CalcTape::setUp()
 
     m_tape = new QTableWidget(0, 2, this);
     m_tape->setObjectName(u"TAPE"_s);
-    m_tape->setFont(face(font(), 11, false));
     m_tape->horizontalHeader()->hide();
     m_tape->verticalHeader()->hide();
     m_tape->setShowGrid(false);
     m_tape->setFocusPolicy(Qt::NoFocus);
     m_tape->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tape->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tape->setTextElideMode(Qt::ElideNone);
+    m_tape->setWordWrap(false);
     m_tape->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette tp = m_tape->palette();
     tp.setColor(QPalette::Base, Qt::white);
     m_tape->setPalette(tp);
-    m_tape->setGeometry(dlu(143, 6, 110, 130));
-    m_tape->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_tape->font()).height() + 2);
-    m_tape->setColumnWidth(0, qRound(16 * m_dluX) + QFontMetrics(m_tape->font()).horizontalAdvance(u"+  %"_s));
-    m_tape->horizontalHeader()->setStretchLastSection(true);
+    m_tape->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_tape->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    place(m_tape, QRect(143, 6, 110, 130), 11, false);
 
     setFocusPolicy(Qt::StrongFocus);
-    applyWidth();
+    layoutControls();
     refresh();
     // Centred on where the window opens.
     if (QScreen *s = screen())
@@ -218,7 +241,7 @@ bool CalcTape::setUp()
 
 void CalcTape::applyWidth()
 {
-    setFixedSize(dlu(0, 0, m_engine.tapeShown() ? WideWidth : NarrowWidth, Height).size());
+    setFixedSize(dlu(QRect(0, 0, m_engine.tapeShown() ? WideWidth : NarrowWidth, Height)).size());
 }
 
 void CalcTape::refresh()

@@ -44,12 +44,27 @@ public:
 
 protected:
     bool setUp() override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QRect dlu(int x, int y, int w, int h) const;
+    // A control placed in dialog units, its face sized against the 9-point
+    // face of the design.
+    struct Placed
+    {
+        QWidget *widget;
+        QRect units;
+        double points;
+        bool bold;
+    };
+
+    QRect dlu(const QRect &units) const;
     QPushButton *addButton(int x, int y, const QString &caption, const QString &icon, const QString &tip);
+    void place(QWidget *w, const QRect &units, double points, bool bold);
+    // Sizes and places every control from the window's font: at opening and
+    // again once the program's scale has been applied.
+    void layoutControls();
     void refresh();
     void applyWidth();
     void copy();
@@ -65,4 +80,5 @@ private:
     QPushButton *m_clearTape = nullptr;
     QPushButton *m_printTape = nullptr;
     QHash<int, QPushButton *> m_buttons;
+    QList<Placed> m_placed;
 };

@@ -106,8 +106,10 @@ TEST_F(AboutInfoTest, ComponentsNameQtAndEveryLibrary)
     // The real installation names each library it loaded.
     const QList<AboutInfo::Component> real = AboutInfo::components(ProgramStartUp::installationFacts());
     QStringList files;
-    for (const AboutInfo::Component &c : real)
+    for (const AboutInfo::Component &c : real) {
         files.append(c.fileName);
+        EXPECT_FALSE(c.version.isEmpty()) << c.fileName.toStdString();
+    }
     for (const char *lib : {"libcjson", "libpugixml", "libxlsxwriter", "libzip", "libsqlite3"})
         EXPECT_TRUE(files.join(u' ').contains(QString::fromLatin1(lib))) << lib;
 }
