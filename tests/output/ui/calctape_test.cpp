@@ -231,6 +231,9 @@ TEST_F(CalcTapeTest, TheTapeIsPrintedAsItsLines)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     EXPECT_TRUE(CalcTapePrint::isUsable(printer));
+    QPrinter nameless(QPrinter::HighResolution);
+    nameless.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_FALSE(CalcTapePrint::isUsable(nameless));   // a file printer without a file
     const Result<void> done = CalcTapePrint::print(printer, e.tape());
     ASSERT_TRUE(done.ok()) << done.error().text.toStdString();
 
