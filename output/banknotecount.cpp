@@ -36,41 +36,49 @@ qint64 rowSum(int row, qint32 count)
     return qint64(count) * denominations().at(row).kopecks;
 }
 
-qint64 notesSum(const Counts &counts)
+namespace {
+
+qint64 sumOf(const Counts &counts, int from, int to)
 {
     qint64 sum = 0;
-    for (int i = 0; i < Notes; ++i)
+    for (int i = from; i < to; ++i)
         sum += rowSum(i, counts[i]);
     return sum;
+}
+
+qint64 countOf(const Counts &counts, int from, int to)
+{
+    qint64 n = 0;
+    for (int i = from; i < to; ++i)
+        n += counts[i];
+    return n;
+}
+
+} // namespace
+
+qint64 notesSum(const Counts &counts)
+{
+    return sumOf(counts, 0, Notes);
 }
 
 qint64 coinsSum(const Counts &counts)
 {
-    qint64 sum = 0;
-    for (int i = Notes; i < Rows; ++i)
-        sum += rowSum(i, counts[i]);
-    return sum;
+    return sumOf(counts, Notes, Rows);
 }
 
 qint64 total(const Counts &counts)
 {
-    return notesSum(counts) + coinsSum(counts);
+    return sumOf(counts, 0, Rows);
 }
 
 qint64 notesCount(const Counts &counts)
 {
-    qint64 n = 0;
-    for (int i = 0; i < Notes; ++i)
-        n += counts[i];
-    return n;
+    return countOf(counts, 0, Notes);
 }
 
 qint64 coinsCount(const Counts &counts)
 {
-    qint64 n = 0;
-    for (int i = Notes; i < Rows; ++i)
-        n += counts[i];
-    return n;
+    return countOf(counts, Notes, Rows);
 }
 
 QString parameter(const Counts &counts)

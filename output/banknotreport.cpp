@@ -42,16 +42,6 @@ QString BanknotReport::totalLine(const BanknoteCount::Counts &counts)
     return QString(u"Всего  "_s + picture.formatInt(BanknoteCount::total(counts), 2).trimmed()).left(60);
 }
 
-ReportFont BanknotReport::font(double pointSize, bool bold) const
-{
-    ReportFont f;
-    const QString chosen = eset().FONTNAME.trimmed();
-    f.family = chosen.isEmpty() ? u"Arial"_s : chosen;
-    f.pointSize = pointSize;
-    f.bold = bold;
-    return f;
-}
-
 void BanknotReport::printBlock(const QString &caption, int from, int to, qint64 count, qint64 sum)
 {
     ReportPage &p = page();
@@ -59,30 +49,30 @@ void BanknotReport::printBlock(const QString &caption, int from, int to, qint64 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment leftAlign = Qt::AlignLeft | Qt::AlignVCenter;
     const double width = LabelWidth + CountWidth + SumWidth;
-    p.addText(caption, font(12, true), QRectF(x, y(), width, Line), leftAlign);
+    p.addText(caption, chosenFont(12, true), QRectF(x, y(), width, Line), leftAlign);
     advance(Line + 1);
-    p.addText(u"Достоинство"_s, font(10, true), QRectF(x, y(), LabelWidth, Line), leftAlign);
-    p.addText(u"Кол-во"_s, font(10, true), QRectF(x + LabelWidth, y(), CountWidth, Line), right);
-    p.addText(u"Сумма"_s, font(10, true), QRectF(x + LabelWidth + CountWidth, y(), SumWidth, Line), right);
+    p.addText(u"Достоинство"_s, chosenFont(10, true), QRectF(x, y(), LabelWidth, Line), leftAlign);
+    p.addText(u"Кол-во"_s, chosenFont(10, true), QRectF(x + LabelWidth, y(), CountWidth, Line), right);
+    p.addText(u"Сумма"_s, chosenFont(10, true), QRectF(x + LabelWidth + CountWidth, y(), SumWidth, Line), right);
     advance(Line);
     p.addLine(QPointF(x, y()), QPointF(x + width, y()));
     advance(1);
     for (int row = from; row <= to; ++row) {
         const qint32 n = m_counts[row];
-        p.addText(BanknoteCount::denominations().at(row).label, font(10), QRectF(x, y(), LabelWidth, Line), leftAlign);
+        p.addText(BanknoteCount::denominations().at(row).label, chosenFont(10), QRectF(x, y(), LabelWidth, Line), leftAlign);
         if (const QString t = countPicture().formatInt(n).trimmed(); !t.isEmpty())
-            p.addText(t, font(10), QRectF(x + LabelWidth, y(), CountWidth, Line), right);
+            p.addText(t, chosenFont(10), QRectF(x + LabelWidth, y(), CountWidth, Line), right);
         if (const QString t = sumPicture().formatInt(BanknoteCount::rowSum(row, n), 2).trimmed(); !t.isEmpty())
-            p.addText(t, font(10), QRectF(x + LabelWidth + CountWidth, y(), SumWidth, Line), right);
+            p.addText(t, chosenFont(10), QRectF(x + LabelWidth + CountWidth, y(), SumWidth, Line), right);
         advance(Line);
     }
     p.addLine(QPointF(x, y()), QPointF(x + width, y()));
     advance(1);
-    p.addText(u"Итого"_s, font(10, true), QRectF(x, y(), LabelWidth, Line), leftAlign);
+    p.addText(u"Итого"_s, chosenFont(10, true), QRectF(x, y(), LabelWidth, Line), leftAlign);
     if (const QString t = countPicture().formatInt(count).trimmed(); !t.isEmpty())
-        p.addText(t, font(10, true), QRectF(x + LabelWidth, y(), CountWidth, Line), right);
+        p.addText(t, chosenFont(10, true), QRectF(x + LabelWidth, y(), CountWidth, Line), right);
     if (const QString t = sumPicture().formatInt(sum, 2).trimmed(); !t.isEmpty())
-        p.addText(t, font(10, true), QRectF(x + LabelWidth + CountWidth, y(), SumWidth, Line), right);
+        p.addText(t, chosenFont(10, true), QRectF(x + LabelWidth + CountWidth, y(), SumWidth, Line), right);
     advance(Line * 2);
 }
 
@@ -91,14 +81,14 @@ ReportEngine::Step BanknotReport::printRecord()
     using namespace BanknoteCount;
     ReportPage &p = page();
     const double width = LabelWidth + CountWidth + SumWidth;
-    p.addText(title(), font(16, true), QRectF(left(), y(), width, 10), Qt::AlignHCenter | Qt::AlignVCenter);
+    p.addText(title(), chosenFont(16, true), QRectF(left(), y(), width, 10), Qt::AlignHCenter | Qt::AlignVCenter);
     advance(14);
     printBlock(u"Банкноты"_s, 0, Notes - 1, notesCount(m_counts), notesSum(m_counts));
     printBlock(u"Монеты"_s, Notes, Rows - 1, coinsCount(m_counts), coinsSum(m_counts));
-    page().addText(totalLine(m_counts), font(12, true), QRectF(left(), y(), width, Line + 1));
+    page().addText(totalLine(m_counts), chosenFont(12, true), QRectF(left(), y(), width, Line + 1));
     advance(Line * 3);
     for (const QString &label : {u"Дата"_s, u"Подпись"_s}) {
-        page().addText(label, font(10), QRectF(left(), y(), 25, Line), Qt::AlignLeft | Qt::AlignBottom);
+        page().addText(label, chosenFont(10), QRectF(left(), y(), 25, Line), Qt::AlignLeft | Qt::AlignBottom);
         page().addLine(QPointF(left() + 25, y() + Line), QPointF(left() + 90, y() + Line));
         advance(Line * 2);
     }

@@ -2,7 +2,6 @@
 
 #include "core/reportengine.h"
 #include "output/banknotecount.h"
-#include "platform/reportfonts.h"
 
 // "Покупюрка": the counted cash on one page, notes and coins with their
 // counts, sums and totals, the grand total and the lines for the date and
@@ -40,7 +39,6 @@ private:
         bool m_read = false;
     };
 
-    ReportFont font(double pointSize, bool bold = false) const;
     void printBlock(const QString &caption, int from, int to, qint64 count, qint64 sum);
 
     BanknoteCount::Counts m_counts;

@@ -51,6 +51,17 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignL
     return item;
 }
 
+// A heading in a larger bold face.
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
 void paintLink(QLabel *label, const QColor &color)
 {
     QPalette p = label->palette();
@@ -73,12 +84,7 @@ bool About::setUp()
 {
     setCaption(u"О программе ..."_s);
     auto *layout = new QVBoxLayout(this);
-    auto *name = new QLabel(u"Orlam «Кирлепа»"_s, this);
-    QFont big = name->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    name->setFont(big);
-    layout->addWidget(name);
+    layout->addWidget(heading(u"Orlam «Кирлепа»"_s, this));
     bool ok = false;
     const int build = param(0).trimmed().toInt(&ok);
     m_buildDate = new QLabel(AboutInfo::buildDateLine(ok ? build : 0), this);
@@ -229,11 +235,7 @@ QWidget *About::buildOtherProgram()
 {
     auto *page = new QWidget(m_tabs);
     auto *layout = new QVBoxLayout(page);
-    auto *title = new QLabel(u"Tarv Kavo Xol"_s, page);
-    QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.5);
-    f.setBold(true);
-    title->setFont(f);
+    QLabel *title = heading(u"Tarv Kavo Xol"_s, page);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addStretch(1);

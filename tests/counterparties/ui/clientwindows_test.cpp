@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waitfor.h"
+
 #include "core/bikcode.h"
 #include "core/biktown.h"
 #include "core/clients.h"
@@ -51,20 +53,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-template <class F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A key press and release as the keyboard sends them.
 void sendKey(QWidget *w, int key, const QString &text = {})

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waitfor.h"
+
 #include "../../core/reportfixtures.h"
 #include "core/askreportmodel.h"
 #include "core/brwmem.h"
@@ -32,19 +34,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 class BanknotTest : public ::testing::Test
 {
