@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -108,6 +109,20 @@ void Info::notified(int code, int sender)
         return;
     }
     WindowProcedure::notified(code, sender);
+}
+
+void Info::showEvent(QShowEvent *event)
+{
+    WindowProcedure::showEvent(event);
+    // In the middle of the frame it greets from, else of the screen.
+    adjustSize();
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area = over ? over->frameGeometry() : QRect();
+    if (!area.isValid())
+        if (QScreen *s = screen())
+            area = s->availableGeometry();
+    if (area.isValid())
+        move(area.center() - rect().center());
 }
 
 bool Info::event(QEvent *event)

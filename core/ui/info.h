@@ -40,6 +40,7 @@ protected:
     bool setUp() override;
     void notified(int code, int sender) override;
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
