@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waitfor.h"
+
 #include "core/welcomecount.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/notification.h"
@@ -137,9 +139,7 @@ TEST_F(InfoTest, TheTimerAndTheLossOfFocusCloseIt)
     ASSERT_TRUE(w);
     w->closeTimer()->setInterval(1);
     w->closeTimer()->start();
-    for (int i = 0; i < 50 && w; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(w);
+    EXPECT_TRUE(waitFor([&] { return !w; }, 5000));
     EXPECT_EQ(WelcomeCount::counterSetting().value(), u"4"_s);
 
     QPointer<Info> again = open();
