@@ -17,6 +17,7 @@
 #include "core/backgroundjob.h"
 #include "core/datadictionary.h"
 #include "core/makeraddresses.h"
+#include "core/ui/headinglabel.h"
 #include "core/ui/windowtables.h"
 #include "core/vesk.h"
 #include "platform/filehelpers.h"
@@ -51,17 +52,6 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignL
     return item;
 }
 
-// A heading in a larger bold face.
-QLabel *heading(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 1.5);
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
 void paintLink(QLabel *label, const QColor &color)
 {
     QPalette p = label->palette();
@@ -84,7 +74,7 @@ bool About::setUp()
 {
     setCaption(u"О программе ..."_s);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(heading(u"Orlam «Кирлепа»"_s, this));
+    layout->addWidget(new HeadingLabel(u"Orlam «Кирлепа»"_s, 1.5, this));
     bool ok = false;
     const int build = param(0).trimmed().toInt(&ok);
     m_buildDate = new QLabel(AboutInfo::buildDateLine(ok ? build : 0), this);
@@ -235,7 +225,7 @@ QWidget *About::buildOtherProgram()
 {
     auto *page = new QWidget(m_tabs);
     auto *layout = new QVBoxLayout(page);
-    QLabel *title = heading(u"Tarv Kavo Xol"_s, page);
+    auto *title = new HeadingLabel(u"Tarv Kavo Xol"_s, 1.5, page);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addStretch(1);

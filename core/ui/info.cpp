@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/makeraddresses.h"
+#include "core/ui/headinglabel.h"
 #include "core/ui/mainframe.h"
 #include "core/welcomecount.h"
 #include "platform/ui/launcher.h"
@@ -54,11 +55,7 @@ bool Info::setUp()
     setCaption(WelcomeCount::caption(now.hour()));
 
     auto *layout = new QVBoxLayout(this);
-    auto *name = new QLabel(u"Orlam «Кирлепа»"_s, this);
-    QFont big = name->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    name->setFont(big);
+    auto *name = new HeadingLabel(u"Orlam «Кирлепа»"_s, 1.6, this);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
     bool ok = false;
