@@ -295,6 +295,27 @@ void Form_Client::build()
     connect(button(u"BCOLOR"_s), &QPushButton::clicked, this, &Form_Client::pickMarker);
     connect(m_color, &QSpinBox::valueChanged, this, [this](int) { paintMarker(); });
     connect(m_checks.value(u"HOME"_s), &QCheckBox::toggled, this, [this](bool) { applyOwnFirmRule(); });
+    setVisualTabOrder();
+}
+
+void Form_Client::setVisualTabOrder()
+{
+    // The entry fields are made before the rows that hold them: Tab follows
+    // the rows as the window shows them, left to right, top to bottom.
+    QList<QWidget *> order{m_pay1, button(u"BTEXTX1"_s), lineField(u"INN"_s), button(u"BKPP"_s), lineField(u"KPP"_s),
+                           m_group, lineField(u"NAME"_s), m_color, button(u"BCOLOR"_s), lineField(u"BANK1"_s),
+                           lineField(u"BIK1"_s), lineField(u"BIK2"_s), button(u"BUTTON10"_s), lineField(u"COUNT1"_s),
+                           lineField(u"COUNT2"_s), button(u"BUTTON11"_s)};
+    for (const QString &name : checkNames())
+        order.append(checkField(name));
+    for (const QString &name : {u"ADRESS"_s, u"MESSAGEX"_s, u"EMAIL"_s, u"PHONE_1"_s, u"P_REM_1"_s, u"PHONE_2"_s,
+                                u"P_REM_2"_s})
+        order.append(lineField(name));
+    for (const QString &name : {u"OK"_s, u"CANCEL"_s, u"EGRUL"_s, u"CHECKFNS"_s})
+        order.append(button(name));
+    order.removeAll(nullptr);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 QLineEdit *Form_Client::lineField(const QString &name) const

@@ -65,6 +65,7 @@ protected:
 
 private:
     void build();
+    void setVisualTabOrder();
     void show(const Clients &client);
     void applyOwnFirmRule();
     void applyViewMode();

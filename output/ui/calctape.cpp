@@ -12,6 +12,7 @@
 #include "output/ui/calctapeprint.h"
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/defaultprinter.h"
 #include "platform/ui/programicon.h"
 
@@ -81,25 +82,21 @@ const Pad Keypad[] = {
     {Key::Cancel, 108, 140, u"", u"~Cancel.ico", u"Отменить расчет\nи закрыть калькулятор\n[Esc]"},
 };
 
-// Theme names for the pictures the program may not carry, and a caption
-// when there is no picture at all.
-QIcon iconFor(const QString &design, QString *caption)
+// The picture of a button: the program's picture of that design name, else
+// the calculator's own.
+QIcon iconFor(const QString &design)
 {
     QIcon icon = ProgramIcon::named(design);
-    static const QHash<QString, std::pair<QStringList, QString>> fallback{
-        {u"~voucher.ico"_s, {{u"view-list"_s, u"view-list-symbolic"_s}, u"Лента"_s}},
-        {u"~backspace.ico"_s, {{u"edit-clear-rtl"_s, u"edit-clear-rtl-symbolic"_s}, u"<-"_s}},
-        {u"~Ok.ico"_s, {{u"dialog-ok"_s, u"emblem-ok-symbolic"_s}, u"OK"_s}},
-        {u"~Cancel.ico"_s, {{u"dialog-cancel"_s, u"process-stop-symbolic"_s}, u"Отмена"_s}},
-        {u"~Cut.ico"_s, {{u"edit-clear"_s, u"edit-clear-symbolic"_s}, u"Стереть"_s}},
-        {u"~print32.ico"_s, {{u"document-print"_s, u"document-print-symbolic"_s}, u"Печать"_s}},
+    static const QHash<QString, QString> own{
+        {u"~voucher.ico"_s, u":/icons/voucher.svg"_s},
+        {u"~backspace.ico"_s, u":/icons/calc-backspace.svg"_s},
+        {u"~Ok.ico"_s, u":/icons/calc-ok.svg"_s},
+        {u"~Cancel.ico"_s, u":/icons/calc-cancel.svg"_s},
+        {u"~Cut.ico"_s, u":/icons/calc-cleartape.svg"_s},
+        {u"~print32.ico"_s, u":/icons/print32.svg"_s},
     };
-    const auto f = fallback.value(design);
-    for (const QString &name : f.first)
-        if (icon.isNull())
-            icon = QIcon::fromTheme(name);
     if (icon.isNull())
-        *caption = f.second;
+        icon = QIcon(own.value(design));
     return icon;
 }
 
@@ -135,10 +132,9 @@ void CalcTape::place(QWidget *w, const QRect &units, double points, bool bold)
 QPushButton *CalcTape::addButton(int x, int y, const QString &caption, const QString &icon, const QString &tip)
 {
     auto *b = new QPushButton(this);
-    QString text = caption;
     if (!icon.isEmpty())
-        b->setIcon(iconFor(icon, &text));
-    b->setText(text);
+        b->setIcon(iconFor(icon));
+    b->setText(caption);
     b->setToolTip(tip);
     b->setFocusPolicy(Qt::NoFocus);
     place(b, QRect(x, y, 24, 18), 14, true);
@@ -153,20 +149,26 @@ void CalcTape::layoutControls()
     for (const Placed &p : std::as_const(m_placed)) {
         p.widget->setGeometry(dlu(p.units));
         QFont f = face(font(), p.points, p.bold);
-        if (auto *b = qobject_cast<QPushButton *>(p.widget)) {
+        if (auto *b = qobject_cast<QPushButton *>(p.widget))
             b->setIconSize(QSize(qRound(12 * m_dluX), qRound(10 * m_dluY)));
-            // A word in place of a missing picture gets the face that fits.
-            const int room = b->width() - qRound(2 * m_dluX);
-            while (f.pointSizeF() > 5 && QFontMetrics(f).horizontalAdvance(b->text()) > room)
-                f.setPointSizeF(f.pointSizeF() - 0.5);
-        }
         p.widget->setFont(f);
+        fitFace(p.widget);
     }
     m_display->setContentsMargins(qRound(2 * m_dluX), 0, qRound(2 * m_dluX), 0);
     const QFontMetrics tfm(m_tape->font());
     m_tape->verticalHeader()->setDefaultSectionSize(tfm.height() + 2);
     m_tape->setColumnWidth(0, qRound(16 * m_dluX) + tfm.horizontalAdvance(u"+  %"_s));
     applyWidth();
+}
+
+void CalcTape::fitFace(QWidget *w)
+{
+    // A caption wider than its control takes a smaller face, so it shows whole.
+    QFont f = w->font();
+    while (f.pointSizeF() > 5 && ContentFit::neededWidth(w) > w->width()) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        w->setFont(f);
+    }
 }
 
 void CalcTape::showEvent(QShowEvent *event)
@@ -241,12 +243,20 @@ bool CalcTape::setUp()
 
 void CalcTape::applyWidth()
 {
-    setFixedSize(dlu(QRect(0, 0, m_engine.tapeShown() ? WideWidth : NarrowWidth, Height)).size());
+    QSize size = dlu(QRect(0, 0, m_engine.tapeShown() ? WideWidth : NarrowWidth, Height)).size();
+    // Never narrower than the caption.
+    size.setWidth(std::max(size.width(), ContentFit::captionWidth(this)));
+    setFixedSize(size);
 }
 
 void CalcTape::refresh()
 {
     m_display->setText(m_engine.display());
+    for (const Placed &p : std::as_const(m_placed))
+        if (p.widget == m_display) {
+            m_display->setFont(face(font(), p.points, p.bold));
+            fitFace(m_display);
+        }
     m_memory->setText(m_engine.memoryShown() ? u"M"_s : QString());
     const QList<CalcTapeEngine::TapeLine> &lines = m_engine.tape();
     if (m_tape->rowCount() > lines.size())

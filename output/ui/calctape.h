@@ -65,6 +65,7 @@ private:
     // Sizes and places every control from the window's font: at opening and
     // again once the program's scale has been applied.
     void layoutControls();
+    static void fitFace(QWidget *w);
     void refresh();
     void applyWidth();
     void copy();

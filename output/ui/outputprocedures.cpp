@@ -4,6 +4,7 @@
 #include "core/setup.h"
 #include "core/setupoptions.h"
 #include "core/tablemanagers.h"
+#include "output/ui/askupdate.h"
 #include "output/ui/calc_banknot.h"
 #include "output/ui/calcbig.h"
 #include "output/ui/calctape.h"
@@ -50,4 +51,12 @@ void registerOutputProcedures()
     });
     l.registerProcedure(u"Calc_Banknot"_s, [](const ProcedureCall &c) { return new Calc_Banknot(c); });
     l.registerProcedure(u"Report_Banknot"_s, [](const ProcedureCall &c) { return new Report_Banknot(c); });
+    // The check runs first, on a worker; the window opens (through this same
+    // name, with the published version as its payload) only for a newer one.
+    l.registerProcedure(u"AskUpdate"_s, [](const ProcedureCall &c) -> WindowProcedure * {
+        if (std::any_cast<UpdateInfo>(&c.payload))
+            return new AskUpdate(c);
+        startUpdateCheck(c.params);
+        return nullptr;
+    });
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTest>
 #include <QDate>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -324,6 +325,32 @@ TEST_F(ClientWindowsTest, FormSaveRulesForThePersonFlag)
         EXPECT_EQ(stored(saved->rowId).FIZIK, c.expected);
         EXPECT_EQ(stored(saved->rowId).INN, c.inn);
     }
+}
+
+TEST_F(ClientWindowsTest, TabFollowsTheFieldsInTheOrderTheCardShowsThem)
+{
+    TableRow<Clients> row;
+    row.rec = named(u"Новый"_s);
+    auto *form = static_cast<Form_Client *>(
+        Launcher::instance().call(makeCall(u"Form_Client"_s, {}, Request::Insert, row, [](const ProcedureResult &) {})));
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    QWidget *name = form->findChild<QWidget *>(u"PAY_1"_s);
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    const QStringList expected{u"BTEXTX1"_s, u"INN"_s, u"BKPP"_s, u"KPP"_s, u"LOC:NCVID"_s, u"NAME"_s, u"COLOR"_s,
+                               u"BCOLOR"_s, u"BANK1"_s, u"BIK1"_s, u"BIK2"_s, u"BUTTON10"_s, u"COUNT1"_s, u"COUNT2"_s,
+                               u"BUTTON11"_s};
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        // A spin box's focus sits in its inner line edit.
+        while (now && now->objectName().isEmpty() && now->parentWidget())
+            now = now->parentWidget();
+        visited << (now ? now->objectName() : QString());
+    }
+    EXPECT_EQ(visited, expected);
 }
 
 TEST_F(ClientWindowsTest, NameRefusesCharactersCp1251CannotHold)
