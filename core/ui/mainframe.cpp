@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/makeraddresses.h"
 #include "core/ui/frametabbar.h"
 #include "core/ui/mainclosenotify.h"
 #include "platform/errormanager.h"
@@ -60,12 +61,8 @@ void store(const Setting<int> &setting, int value)
         setting.setValue(value);
 }
 
-// Addresses of the help menu: configuration, kept when looks are reset.
-Setting<QString> webSite() { return {u"WebSite"_s, u"https://orlam.example.ru"_s, u"Frame"_s, SettingKind::Config}; }
-Setting<QString> messengerLink() { return {u"MessengerLink"_s, u"https://orlam.example.ru/support"_s, u"Frame"_s, SettingKind::Config}; }
-Setting<QString> supportAddress() { return {u"SupportEmail"_s, u"support@orlam.example.ru"_s, u"Frame"_s, SettingKind::Config}; }
-
-const QString MailSubject = u"Вопрос по программе Orlam «Кирлепа»"_s;
+using MakerAddresses::messengerLink;
+using MakerAddresses::webSite;
 
 QIcon themeIcon(const QString &name, const QString &fallback = {})
 {
@@ -432,14 +429,32 @@ void Main::refreshCommands()
                 action(b.control)->setEnabled(target->isEnabled());
 }
 
+void Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_welcomeStarted)
+        return;
+    m_welcomeStarted = true;
+    QTimer::singleShot(0, this, [this] { m_welcome = Launcher::instance().start(u"Info"_s, {QString::number(m_buildDate)}); });
+}
+
+void Main::closeWelcome()
+{
+    if (m_welcome) {
+        postNotification(m_welcome, Notify::WelcomeClose);
+        m_welcome = nullptr;
+    }
+}
+
 void Main::startProcedure(const QString &procedure, const QStringList &params)
 {
+    closeWelcome();
     QStringList texts = params;
     for (QString &t : texts)
         if (t == QLatin1StringView(FrameMenu::BuildDateParam))
             t = QString::number(m_buildDate);
     if (procedure == u"SendEMail"_s)
-        texts = QStringList{supportAddress().value(), MailSubject, QString()};
+        texts = MakerAddresses::supportMailParams();
     if (!Launcher::instance().isRegistered(procedure)) {
         refreshCommands();
         return;
@@ -449,6 +464,7 @@ void Main::startProcedure(const QString &procedure, const QStringList &params)
 
 void Main::runCommand(const QString &control)
 {
+    closeWelcome();
     if (control == u"PRINTSETUP"_s) {
         DefaultPrinter::setUp(this);
     } else if (control == u"EXTM"_s) {

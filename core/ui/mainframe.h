@@ -94,6 +94,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenus();
@@ -139,4 +140,9 @@ private:
     bool m_fs = false;
     int m_screenWidth = 0;
     bool m_killed = false;
+    // The welcome window, started once when the frame first shows and told
+    // to close (513) by the first command.
+    QPointer<QWidget> m_welcome;
+    bool m_welcomeStarted = false;
+    void closeWelcome();
 };

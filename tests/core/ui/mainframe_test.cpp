@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/frametabbar.h"
+#include "core/ui/info.h"
 #include "platform/settings.h"
 #include "platform/workdate.h"
 #include "platform/ui/fontscaling.h"
@@ -287,6 +289,33 @@ TEST_F(MainFrameTest, CommandStartsItsProcedureInsideTheFrame)
     frame.tabBar()->sync();
     EXPECT_EQ(frame.tabBar()->count(), 1);
     EXPECT_EQ(frame.tabBar()->tabText(0), u"Browse_Vesk"_s);
+}
+
+TEST_F(MainFrameTest, GreetsOnceWhenShownAndClosesTheGreetingOnTheFirstCommand)
+{
+    Launcher::instance().registerProcedure(u"Info"_s, [](const ProcedureCall &c) { return new Info(c); });
+    registerList(u"Browse_Vesk"_s);
+    Main frame(buildDate(), fakeData());
+    auto greetings = [] {
+        int n = 0;
+        for (WindowProcedure *w : Launcher::instance().openWindows())
+            n += w->procedureName() == u"Info"_s ? 1 : 0;
+        return n;
+    };
+    frame.show();
+    QApplication::processEvents();
+    ASSERT_EQ(greetings(), 1);
+    const QPointer<WindowProcedure> info = Launcher::instance().openWindows().constFirst();
+    EXPECT_EQ(info->param(0), QString::number(buildDate()));
+    frame.hide();
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(greetings(), 1);   // once per start
+    frame.action(u"BANK"_s)->trigger();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(info);
+    EXPECT_EQ(greetings(), 0);
 }
 
 TEST_F(MainFrameTest, UnregisteredCommandsAreDisabledUntilRegistered)
