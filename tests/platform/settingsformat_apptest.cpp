@@ -1,9 +1,5 @@
 #include "platform/settingsformat.h"
 
-#include <csignal>
-
-#include <sys/resource.h>
-
 #include <QFile>
 #include <QSettings>
 
@@ -11,16 +7,11 @@
 
 #include "platform/messagebox.h"
 #include "platform/settings.h"
+#include "tests/support/fullfilesystem.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class RecordingBoxes final : public MessageBoxHandler
 {
@@ -73,7 +64,7 @@ TEST_F(SettingsFile, ReadsAndWritesTheSameTextAsQtsIni)
         native.setValue(key, value);
     native.sync();
     ASSERT_EQ(native.status(), QSettings::NoError);
-    const QByteArray written = bytesOf(native.fileName());
+    const QByteArray written = fileBytes(native.fileName());
     ASSERT_FALSE(written.isEmpty());
 
     // Every value reads back unchanged.
@@ -85,16 +76,16 @@ TEST_F(SettingsFile, ReadsAndWritesTheSameTextAsQtsIni)
     // and so does a change made by each.
     for (const auto &[key, value] : awkwardValues())
         SettingsStore::writeText(key, value);
-    EXPECT_EQ(bytesOf(native.fileName()), written);
+    EXPECT_EQ(fileBytes(native.fileName()), written);
     SettingsStore::writeText(u"Browse_Vesk/YPos"_s, u"7, 8"_s);
-    const QByteArray ours = bytesOf(native.fileName());
+    const QByteArray ours = fileBytes(native.fileName());
     SettingsStore::remove(u"Browse_Vesk/YPos"_s);
-    EXPECT_EQ(bytesOf(native.fileName()), written);
+    EXPECT_EQ(fileBytes(native.fileName()), written);
     {
         QSettings again(u"Tarvelo"_s, u"Mervo"_s);
         again.setValue(u"Browse_Vesk/YPos"_s, u"7, 8"_s);
     }
-    EXPECT_EQ(bytesOf(native.fileName()), ours);
+    EXPECT_EQ(fileBytes(native.fileName()), ours);
     EXPECT_TRUE(m_boxes.shown.isEmpty());
 }
 
@@ -114,26 +105,22 @@ TEST_F(SettingsFile, AFullDiskKeepsTheOldFileAndSaysSo)
 {
     SettingsStore::writeText(u"AnyWinScale"_s, u"11"_s);
     const QString path = SettingsStore::fileName();
-    const QByteArray old = bytesOf(path);
+    const QByteArray old = fileBytes(path);
     ASSERT_FALSE(old.isEmpty());
 
-    // The disk is full for anything longer than the old file: writes past
-    // the limit fail with EFBIG instead of ending the process.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = rlim_t(old.size() + 16);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    // The disk is full for anything longer than the old file.
     const QString big(4000, u'ж');
-    SettingsStore::writeText(u"Config/Mail/Signature"_s, big);
-    SettingsStore::writeText(u"Config/Mail/Footer"_s, big);
-    const bool synced = SettingsStore::sync();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, previousHandler);
+    bool synced = true;
+    {
+        FullFileSystem full(old.size() + 16);
+        ASSERT_TRUE(full.active());
+        SettingsStore::writeText(u"Config/Mail/Signature"_s, big);
+        SettingsStore::writeText(u"Config/Mail/Footer"_s, big);
+        synced = SettingsStore::sync();
+    }
 
     EXPECT_FALSE(synced);
-    EXPECT_EQ(bytesOf(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     // Said once for the run of failed writes, as the file errors are.
     ASSERT_EQ(m_boxes.shown.size(), 1);
     EXPECT_EQ(m_boxes.shown[0].caption, u"Ошибка создания файла"_s);
