@@ -83,6 +83,11 @@ std::optional<QString> readText(const QString &path)
 void writeText(const QString &path, const QString &text)
 {
     ProgramSettings settings;
+    // Every change rewrites the whole file: a value that stays as it is
+    // (the dates the frame stores at each start) is not written again.
+    const QVariant stored = settings.value(path);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == text)
+        return;
     settings.setValue(path, text);
     syncChecked(settings);
 }

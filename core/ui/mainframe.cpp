@@ -70,9 +70,11 @@ const QString MailSubject = u"Вопрос по программе Orlam «Ки�
 QIcon themeIcon(const QString &name, const QString &fallback = {})
 {
     const QString own = fallback.isEmpty() ? FrameMenu::fallbackIcon(name) : fallback;
-    if (own.isEmpty())
+    // The own picture is made only when the theme lacks the icon: making it
+    // loads the SVG icon engine, which the start does not need otherwise.
+    if (own.isEmpty() || QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
-    return QIcon::fromTheme(name, QIcon(own));
+    return QIcon(own);
 }
 
 QList<QKeySequence> keySequences(const QString &shortcut)
@@ -615,7 +617,17 @@ bool Main::event(QEvent *event)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return true;
     }
+    noteFirstPaint(event);
     return QMainWindow::event(event);
+}
+
+void Main::noteFirstPaint(const QEvent *event)
+{
+    if (m_painted || event->type() != QEvent::Paint)
+        return;
+    m_painted = true;
+    // Queued, so the painting and its flush to the screen are done first.
+    QTimer::singleShot(0, this, [this] { Q_EMIT firstPainted(); });
 }
 
 void Main::closeEvent(QCloseEvent *event)

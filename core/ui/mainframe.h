@@ -85,11 +85,18 @@ public:
     // the frame re-fits itself and posts 1041 to every registered window.
     void checkScreenWidth(int width);
 
+Q_SIGNALS:
+    // Once, when the frame has been painted for the first time: work the
+    // first frame does not need is connected here, so the frame shows
+    // without waiting for it.
+    void firstPainted();
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void noteFirstPaint(const QEvent *event);
     void buildMenus();
     void buildWindowMenu(QMenu *menu);
     void buildToolBar();
@@ -131,4 +138,5 @@ private:
     bool m_fs = false;
     int m_screenWidth = 0;
     bool m_killed = false;
+    bool m_painted = false;
 };

@@ -72,11 +72,8 @@ TEST_F(SettingsFile, ReadsAndWritesTheSameTextAsQtsIni)
         SCOPED_TRACE(key.toStdString());
         EXPECT_EQ(SettingsStore::readText(key), std::optional<QString>(value));
     }
-    // Writing them again through the program gives Qt's text byte for byte,
-    // and so does a change made by each.
-    for (const auto &[key, value] : awkwardValues())
-        SettingsStore::writeText(key, value);
-    EXPECT_EQ(fileBytes(native.fileName()), written);
+    // A change written by the program and taken back gives Qt's text byte
+    // for byte, and the same change gives the same text from either.
     SettingsStore::writeText(u"Browse_Vesk/YPos"_s, u"7, 8"_s);
     const QByteArray ours = fileBytes(native.fileName());
     SettingsStore::remove(u"Browse_Vesk/YPos"_s);

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -497,6 +498,22 @@ TEST_F(MainFrameTest, FramePlaceIsKeptUnderMain)
     Main again(buildDate(), fakeData());
     EXPECT_NEAR(again.width(), 700, 2);
     EXPECT_NEAR(again.height(), 500, 2);
+}
+
+TEST_F(MainFrameTest, FirstPaintIsSignalledOnceAfterTheFrameShows)
+{
+    Main frame(buildDate(), fakeData());
+    int painted = 0;
+    QObject::connect(&frame, &Main::firstPainted, &frame, [&painted] { ++painted; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted, 0);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted > 0; }, 5000));
+    frame.repaint();
+    frame.resize(frame.width() + 40, frame.height());
+    QTest::qWait(50);
+    EXPECT_EQ(painted, 1);
+    frame.close();
 }
 
 } // namespace
