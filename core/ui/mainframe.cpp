@@ -70,8 +70,11 @@ const QString MailSubject = u"Вопрос по программе Orlam «Ки�
 QIcon themeIcon(const QString &name, const QString &fallback = {})
 {
     const QString own = fallback.isEmpty() ? FrameMenu::fallbackIcon(name) : fallback;
-    // The own picture is made only when the theme lacks the icon: making it
-    // loads the SVG icon engine, which the start does not need otherwise.
+    // Names of the program's own ("mervo-...") are in no theme: looking for
+    // them there would read every inherited theme for nothing. The own
+    // picture is made only when it is needed.
+    if (!own.isEmpty() && name.startsWith(u"mervo-"_s))
+        return QIcon(own);
     if (own.isEmpty() || QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
     return QIcon(own);
