@@ -59,6 +59,22 @@ void note(const std::string &name, double seconds)
     g_best.note(name, seconds);
 }
 
+// Times `run` once per iteration under `name`; a run that returns false
+// ends the program (the bench measures only runs that did their work).
+template <typename Run>
+void timeRuns(benchmark::State &state, const std::string &name, Run &&run)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = run();
+        const double s = BenchSupport::secondsSince(start);
+        if (!ok)
+            std::abort();
+        state.SetIterationTime(s);
+        note(name, s);
+    }
+}
+
 
 DayNumber firstDay()
 {
@@ -520,32 +536,22 @@ QList<ClientBankDocument> rawRead(const QString &path)
     return docs;
 }
 
+// Every document read, with its recipient bank's town.
+bool readWhole(const QList<ClientBankDocument> &docs)
+{
+    return docs.size() == DocumentCount && docs[7].recipientBankTown == townOf(party(docs[7].document.POTREB));
+}
+
 void BM_ReadLayer(benchmark::State &state)
 {
     Data data;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QList<ClientBankDocument> docs = layerRead(data.path());
-        const double s = BenchSupport::secondsSince(start);
-        if (docs.size() != DocumentCount || docs[7].recipientBankTown != townOf(party(docs[7].document.POTREB)))
-            std::abort();
-        state.SetIterationTime(s);
-        note("read layer", s);
-    }
+    timeRuns(state, "read layer", [&] { return readWhole(layerRead(data.path())); });
 }
 
 void BM_ReadRaw(benchmark::State &state)
 {
     Data data;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QList<ClientBankDocument> docs = rawRead(data.path());
-        const double s = BenchSupport::secondsSince(start);
-        if (docs.size() != DocumentCount || docs[7].recipientBankTown != townOf(party(docs[7].document.POTREB)))
-            std::abort();
-        state.SetIterationTime(s);
-        note("read raw", s);
-    }
+    timeRuns(state, "read raw", [&] { return readWhole(rawRead(data.path())); });
 }
 
 // --- whole export against a script -----------------------------------------------
@@ -555,15 +561,10 @@ void BM_ExportProgram(benchmark::State &state)
     Data data;
     QTemporaryDir dir;
     const QString path = dir.filePath(u"export.txt"_s);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    timeRuns(state, "export program", [&] {
         const Result<ClientBankExportReport> r = ClientBankExchange::write(path, layerRead(data.path()), params());
-        const double s = BenchSupport::secondsSince(start);
-        if (!r.ok() || r->written.size() != DocumentCount)
-            std::abort();
-        state.SetIterationTime(s);
-        note("export program", s);
-    }
+        return r.ok() && r->written.size() == DocumentCount;
+    });
 }
 
 void BM_ExportPython(benchmark::State &state)
