@@ -374,6 +374,19 @@ Result<void> Database::runCommitHook()
     return {};
 }
 
+Result<void> Database::runBeforeWriteHook(int timeoutMs)
+{
+    if (m_beforeWrite)
+        return m_beforeWrite(timeoutMs);
+    return {};
+}
+
+void Database::runAfterWriteHook()
+{
+    if (m_afterWrite)
+        m_afterWrite();
+}
+
 int Database::runtimeCode(int sqliteCode)
 {
     switch (sqliteCode & 0xff) {

@@ -93,6 +93,18 @@ public:
     // an owner-protected file writes its encrypted image here.
     void setCommitHook(std::function<Result<void>()> hook) { m_commitHook = std::move(hook); }
     Result<void> runCommitHook();
+    // Around every write transaction (Transaction): `before` runs ahead of
+    // BEGIN with the lock time-out in milliseconds, and a failure there stops
+    // the transaction; `after` runs once it ended, committed (after the commit
+    // hook), rolled back or not begun. An owner-protected file takes its lock
+    // across processes and brings its image up to date here.
+    void setWriteHooks(std::function<Result<void>(int timeoutMs)> before, std::function<void()> after)
+    {
+        m_beforeWrite = std::move(before);
+        m_afterWrite = std::move(after);
+    }
+    Result<void> runBeforeWriteHook(int timeoutMs);
+    void runAfterWriteHook();
 
     // The error for an SQLite result code on this connection: the runtime code
     // (2, 5, 32, 35, 36, 40, 43, 47, 90), the message number given, %File and
@@ -112,6 +124,8 @@ private:
     // Prepared statements by SQL; a second one is made while the first is running.
     std::unordered_map<std::string, std::vector<sqlite3_stmt *>> m_statements;
     std::function<Result<void>()> m_commitHook;
+    std::function<Result<void>(int)> m_beforeWrite;
+    std::function<void()> m_afterWrite;
     std::shared_ptr<void> m_keepAlive;
 };
 

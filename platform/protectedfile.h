@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/database.h"
+#include "platform/filelock.h"
 #include "platform/result.h"
 
 // An owner-protected data file: the whole database image encrypted under a
@@ -18,6 +19,14 @@
 //
 // One object per file for the whole process: `open` returns the same object
 // to every window and thread, so two windows never write two copies.
+//
+// Other processes write the same file too. Every write transaction on a
+// connection of ours first locks the file across processes (FileLock) and,
+// when the file changed since this process read or wrote it, loads the new
+// image; the change is applied to that image, saved, and the lock released.
+// So no process overwrites what another stored. A write whose lock cannot be
+// had within its time-out, or whose file was replaced by one under another
+// key, is refused (message 27, or 26 for the replaced file).
 class ProtectedFile
 {
 public:
@@ -39,13 +48,23 @@ public:
     // The calling thread's connection to the decrypted database. Its commits
     // write the file.
     Result<std::shared_ptr<Database>> connection();
-    // Encrypts the current image and writes the file whole.
+    // Encrypts the current image and writes the file whole, under the file's
+    // lock (taken here unless a write transaction of this process holds it).
     Result<void> save();
 
 private:
     ProtectedFile() = default;
     Result<void> load(const QString &password);
     Error fileError(int code, int messageNo, const QString &detail) const;
+    // The image sealed in `sealed`, checked: salt, key and SQLite header.
+    Result<QByteArray> unseal(const QByteArray &sealed) const;
+    // Replaces the shared memory database with `image` (wiped afterwards).
+    Result<void> install(QByteArray &image);
+    // Under the lock: loads the file's image when another process wrote it.
+    Result<void> refresh();
+    Result<void> writeFile();
+    Result<void> beginWrite(int timeoutMs);
+    void endWrite();
 
     QString m_path;
     QByteArray m_uri;
@@ -53,7 +72,10 @@ private:
     unsigned char *m_key = nullptr;          // sodium_malloc'd, 32 bytes
     QByteArray m_passwordHash;               // to check later opens, never the password
     sqlite3 *m_keeper = nullptr;             // keeps the memory database alive
-    QMutex m_mutex;
+    QMutex m_mutex;                          // one save at a time
+    QMutex m_writeMutex;                     // one write transaction at a time in this process
+    std::unique_ptr<FileLock> m_lock;        // the file's lock across processes
+    QByteArray m_nonce;                      // of the file our image matches; empty before the first save
     std::weak_ptr<ProtectedFile> m_self;
 
     friend class ProtectedFileRegistry;

@@ -14,12 +14,18 @@ Transaction::Transaction(Database &db, int lockTimeoutSeconds) : m_db(db)
         m_started = true;
         return;
     }
+    if (auto r = db.runBeforeWriteHook(lockTimeoutSeconds * 1000); !r) {
+        m_error = r.error();
+        m_error.messageNo = 27;
+        return;
+    }
     m_savedBusyMs = db.busyTimeout();
     db.setBusyTimeout(lockTimeoutSeconds * 1000);
     if (auto r = db.exec("BEGIN IMMEDIATE"); !r) {
         m_error = r.error();
         m_error.messageNo = 27;
         db.setBusyTimeout(m_savedBusyMs);
+        db.runAfterWriteHook();
         return;
     }
     m_started = true;
@@ -46,7 +52,9 @@ Result<void> Transaction::commit()
     }
     m_done = true;
     m_db.setBusyTimeout(m_savedBusyMs);
-    return m_db.runCommitHook();
+    auto saved = m_db.runCommitHook();
+    m_db.runAfterWriteHook();
+    return saved;
 }
 
 void Transaction::rollback()
@@ -58,4 +66,5 @@ void Transaction::rollback()
     if (m_db.inTransaction())
         m_db.exec("ROLLBACK");
     m_db.setBusyTimeout(m_savedBusyMs);
+    m_db.runAfterWriteHook();
 }

@@ -495,12 +495,13 @@ void Browse_CBExport::chooseFile()
 
 void Browse_CBExport::chooseMarker()
 {
-    callProcedure(u"AskColor"_s, Request::None, m_color->value(), [this](const ProcedureResult &r) {
-        if (r.response != Response::Completed)
+    // The answer may come after this window is gone (the frame closing all).
+    callProcedure(u"AskColor"_s, Request::None, m_color->value(), [self = QPointer(this)](const ProcedureResult &r) {
+        if (!self || r.response != Response::Completed)
             return;
         if (const int *marker = std::any_cast<int>(&r.value)) {
-            m_color->setValue(*marker);
-            SetMarkerColors(m_box, *marker);
+            self->m_color->setValue(*marker);
+            SetMarkerColors(self->m_box, *marker);
         }
     });
 }
@@ -508,17 +509,17 @@ void Browse_CBExport::chooseMarker()
 void Browse_CBExport::choosePeriod()
 {
     const std::pair<DayNumber, DayNumber> period{m_dateS->date(), m_dateE->date()};
-    callProcedure(u"AskPeriod"_s, Request::None, period, [this](const ProcedureResult &r) {
-        if (r.response != Response::Completed)
+    callProcedure(u"AskPeriod"_s, Request::None, period, [self = QPointer(this)](const ProcedureResult &r) {
+        if (!self || r.response != Response::Completed)
             return;
         if (const auto *p = std::any_cast<std::pair<DayNumber, DayNumber>>(&r.value)) {
             // Both at once, so the turn-round rule does not see a half-set period.
-            const QSignalBlocker a(m_dateS);
-            const QSignalBlocker b(m_dateE);
-            m_dateS->setDate(p->first);
-            m_dateE->setDate(std::max(p->first, p->second));
+            const QSignalBlocker a(self->m_dateS);
+            const QSignalBlocker b(self->m_dateE);
+            self->m_dateS->setDate(p->first);
+            self->m_dateE->setDate(std::max(p->first, p->second));
         }
-        m_list->setFocus();
+        self->m_list->setFocus();
     });
 }
 
@@ -699,6 +700,16 @@ void Browse_CBExport::printDocument()
     Launcher::instance().start(u"Report_Vesk"_s, {QString(), QString::number(row->rec.NUMBER)});
 }
 
+Completion Browse_CBExport::focusListOnReturn()
+{
+    // The called window may close after this one (the frame closing all):
+    // then there is no list to focus.
+    return [self = QPointer(this)](const ProcedureResult &) {
+        if (self)
+            self->m_list->setFocus();
+    };
+}
+
 void Browse_CBExport::viewDocument()
 {
     auto row = currentRow();
@@ -715,8 +726,7 @@ void Browse_CBExport::viewDocument()
         showMessageBox(closeBox(u"Нет доступа к карточке платёжки !"_s, u"Сообщение"_s, MessageIcon::Warning));
         return;
     }
-    callProcedure(u"Form_Vesk"_s, Request::View, VeskFormCall{doc.value(), false},
-                  [this](const ProcedureResult &) { m_list->setFocus(); });
+    callProcedure(u"Form_Vesk"_s, Request::View, VeskFormCall{doc.value(), false}, focusListOnReturn());
 }
 
 void Browse_CBExport::viewClient()
@@ -735,7 +745,7 @@ void Browse_CBExport::viewClient()
         showMessageBox(closeBox(u"Нет доступа к карточке контрагента !"_s, u"Сообщение"_s, MessageIcon::Warning));
         return;
     }
-    callProcedure(u"Form_Client"_s, Request::View, client.value(), [this](const ProcedureResult &) { m_list->setFocus(); });
+    callProcedure(u"Form_Client"_s, Request::View, client.value(), focusListOnReturn());
 }
 
 void Browse_CBExport::exportDocuments()

@@ -70,6 +70,7 @@ public:
     void exportDocuments();
     void clearList();
     void printDocument();
+    Completion focusListOnReturn();
     void viewDocument();
     void viewClient();
     void toggleCurrent(int move = 0);

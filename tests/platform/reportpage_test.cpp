@@ -75,7 +75,9 @@ TEST(PageFile, RoundTripIsExact)
     }
     const ReportPage page = samplePage();
     EXPECT_EQ(page.size(), QSizeF(279.4, 215.9));
-    const auto &first = std::get<TextRun>(PageFile::decode(PageFile::encode(page))->items().first());
+    const Result<ReportPage> again = PageFile::decode(PageFile::encode(page));
+    ASSERT_TRUE(again.ok());
+    const auto &first = std::get<TextRun>(again->items().first());
     EXPECT_EQ(first.text, u"Платёжное поручение № 17\nвторая строка"_qs);
     EXPECT_EQ(first.alignment, Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/filelock.h"
 #include "platform/protectedfile.h"
+#include "platform/runtimeerrors.h"
 #include "platform/table.h"
 #include "tests/support/fullfilesystem.h"
 
@@ -183,6 +185,30 @@ TEST_F(StorageProtected, FullDiskKeepsTheOldFile)
     ASSERT_TRUE(rows.ok());
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().rec.TITLE, u"first"_s);
+}
+
+TEST_F(StorageProtected, AWriteWhileAnotherHolderKeepsTheFileLockedIsRefusedAndChangesNothing)
+{
+    const QString file = m_dir.filePath(u"arch.dat"_s);
+    auto owner = ProtectedFile::open(file, u"pw"_s);
+    ASSERT_TRUE(owner.ok());
+    Table<Entry> table;
+    ASSERT_TRUE(table.open(owner.value()->connection().value()).ok());
+    table.setLockTimeout(1);
+    const QByteArray before = fileBytes(file);
+    {
+        FileLock other(file);   // as another running copy would hold it
+        ASSERT_TRUE(other.tryLock());
+        Entry e{0, u"blocked"_s, {}};
+        auto r = table.insert(e);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, int(RuntimeError::FileLocked));
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_TRUE(table.read({})->empty());
+    }
+    Entry e{0, u"after"_s, {}};
+    EXPECT_TRUE(table.insert(e).ok());
+    EXPECT_NE(fileBytes(file), before);
 }
 
 } // namespace

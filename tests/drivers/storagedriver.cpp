@@ -1,0 +1,64 @@
+// A second (and third) process for the tests of storage shared between
+// running copies of the program. Each command prints nothing on success and
+// a line on stderr and exit code 1 on failure.
+//
+//   storage_driver protected-insert <file> <password> <count> <tag> <pause ms>
+//       inserts <count> records titled "<tag> <i>", one write each and a
+//       pause after each, into an owner-protected file.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "platform/protectedfile.h"
+#include "tests/drivers/driverrecords.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int fail(const QString &what)
+{
+    std::fprintf(stderr, "%s\n", what.toLocal8Bit().constData());
+    return 1;
+}
+
+int protectedInsert(const QStringList &args)
+{
+    if (args.size() != 5)
+        return fail(u"protected-insert <file> <password> <count> <tag> <pause ms>"_s);
+    auto file = ProtectedFile::open(args[0], args[1]);
+    if (!file)
+        return fail(file.error().text);
+    auto db = file.value()->connection();
+    if (!db)
+        return fail(db.error().text);
+    Table<DriverEntry> table;
+    if (auto r = table.open(db.value()); !r)
+        return fail(r.error().text);
+    const int count = args[2].toInt();
+    for (int i = 0; i < count; ++i) {
+        DriverEntry e;
+        e.TITLE = args[3] + u' ' + QString::number(i);
+        if (auto r = table.insert(e); !r)
+            return fail(r.error().text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(args[4].toInt()));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return fail(u"a command is needed"_s);
+    const QString command = args.takeFirst();
+    if (command == u"protected-insert"_s)
+        return protectedInsert(args);
+    return fail(u"unknown command "_s + command);
+}
