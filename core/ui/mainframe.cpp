@@ -1,5 +1,7 @@
 #include "mainframe.h"
 
+#include <optional>
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
@@ -66,6 +68,26 @@ Setting<QString> messengerLink() { return {u"MessengerLink"_s, u"https://orlam.e
 Setting<QString> supportAddress() { return {u"SupportEmail"_s, u"support@orlam.example.ru"_s, u"Frame"_s, SettingKind::Config}; }
 
 const QString MailSubject = u"Вопрос по программе Orlam «Кирлепа»"_s;
+
+// The toolbar names the icon theme lacked when the frame last looked, as
+// "<theme>|<name>,<name>". A name the theme lacks is looked for in every
+// theme it inherits, which takes longer than building the rest of the frame:
+// such buttons take their own picture at once, and the frame looks again
+// once it is on the screen.
+Setting<QString> themeMissesSetting()
+{
+    return Setting<QString>{u"IconThemeMisses"_s, QString()};
+}
+
+// The names remembered for the current theme; nullopt when it was never looked at.
+std::optional<QStringList> knownThemeMisses()
+{
+    const QString stored = themeMissesSetting().value();
+    const qsizetype bar = stored.indexOf(u'|');
+    if (bar < 0 || stored.left(bar) != QIcon::themeName())
+        return std::nullopt;
+    return stored.mid(bar + 1).split(u',', Qt::SkipEmptyParts);
+}
 
 QIcon themeIcon(const QString &name, const QString &fallback = {})
 {
@@ -205,6 +227,7 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     });
     m_screenTimer->start();
     refreshCommands();
+    connect(this, &Main::firstPainted, this, &Main::checkThemeIcons);
 }
 
 Main::~Main()
@@ -371,8 +394,10 @@ void Main::buildToolBar()
     m_toolBar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    const QStringList misses = knownThemeMisses().value_or(QStringList());
     for (const FrameMenu::ToolButton &b : FrameMenu::toolButtons()) {
-        QAction *a = m_toolBar->addAction(themeIcon(b.icon, u":/icons/"_s + b.fallback), QString());
+        const QString own = u":/icons/"_s + b.fallback;
+        QAction *a = m_toolBar->addAction(misses.contains(b.icon) ? QIcon(own) : themeIcon(b.icon, own), QString());
         a->setObjectName(b.control);
         a->setToolTip(b.tip);
         m_actions.insert(b.control, a);
@@ -624,6 +649,24 @@ bool Main::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
+void Main::checkThemeIcons()
+{
+    m_themeChecked = true;
+    const QStringList known = knownThemeMisses().value_or(QStringList());
+    QStringList misses;
+    const QList<FrameMenu::ToolButton> buttons = FrameMenu::toolButtons();
+    for (qsizetype i = 0; i < buttons.size() && i < m_toolActions.size(); ++i) {
+        const FrameMenu::ToolButton &b = buttons[i];
+        if (b.icon.startsWith(u"mervo-"_s))
+            continue;
+        if (!QIcon::hasThemeIcon(b.icon))
+            misses.append(b.icon);
+        else if (known.contains(b.icon))
+            m_toolActions[i]->setIcon(QIcon::fromTheme(b.icon));
+    }
+    themeMissesSetting().setValue(QIcon::themeName() + u'|' + misses.join(u','));
+}
+
 void Main::noteFirstPaint(const QEvent *event)
 {
     if (m_painted || event->type() != QEvent::Paint)
@@ -654,6 +697,10 @@ void Main::kill()
     m_killed = true;
     if (m_screenTimer)
         m_screenTimer->stop();
+    // Closed before the look after the first paint: a theme never looked
+    // at is looked at now, for the next start.
+    if (!m_themeChecked && !knownThemeMisses())
+        checkThemeIcons();
     WindowPlacement::UpdateWindow(ProcedureName, this);
     writeState();
     setMainWindowForNotify(nullptr);

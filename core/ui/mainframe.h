@@ -97,6 +97,9 @@ protected:
 
 private:
     void noteFirstPaint(const QEvent *event);
+    // Looks up the toolbar's theme icons again, gives the buttons the ones
+    // the theme has now and remembers the names it lacks.
+    void checkThemeIcons();
     void buildMenus();
     void buildWindowMenu(QMenu *menu);
     void buildToolBar();
@@ -139,4 +142,5 @@ private:
     int m_screenWidth = 0;
     bool m_killed = false;
     bool m_painted = false;
+    bool m_themeChecked = false;
 };
