@@ -16,47 +16,24 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/programprocedures.h"
 #include "core/datadictionary.h"
 #include "core/framestartdata.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
 #include "core/tablemanagers.h"
-#include "core/ui/coreprocedures.h"
-#include "core/ui/coreresourcesregistration.h"
-#include "core/ui/listprocedures.h"
 #include "core/ui/mainframe.h"
-#include "core/ui/reportprocedures.h"
-#include "counterparties/ui/bikprocedures.h"
-#include "counterparties/ui/counterpartiesprocedures.h"
-#include "output/outputregistration.h"
-#include "output/ui/outputprocedures.h"
-#include "payments/ui/directoryprocedures.h"
-#include "payments/ui/exportprocedures.h"
-#include "payments/ui/paymentsprocedures.h"
 #include "payments/veskdatasession.h"
 #include "platform/commandline.h"
 #include "platform/daynumber.h"
 #include "platform/errormanager.h"
 #include "platform/settings.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/widgetmessagebox.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Icons come from the desktop's theme; offscreen or on a bare X server Qt
-// finds none, so look in the system's icon folder and take Adwaita.
-void setUpIconTheme()
-{
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == u"hicolor"_s) {
-        QStringList paths = QIcon::themeSearchPaths();
-        if (!paths.contains(u"/usr/share/icons"_s))
-            paths.append(u"/usr/share/icons"_s);
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(u"Adwaita"_s);
-    }
-}
 
 // Qt's own texts (standard dialogs, context menus of entry fields) in Russian.
 void installQtTranslations(QApplication &app)
@@ -90,23 +67,14 @@ int main(int argc, char **argv)
     installWidgetMessageBox();
     ProgramStartUp::applyLocale();
     installQtTranslations(app);
-    setUpIconTheme();
+    ProgramIcon::setUpTheme();
+    QApplication::setWindowIcon(QIcon(u":/icons/orlam.svg"_s));
     if (!ProgramStartUp::checkInstallation())
         return 1;
     ProgramStartUp::prepareWorkingState();
     setLfPath(GetListFormatFile(u"Vesk"_s));
 
-    registerCoreWindowResources();
-    registerCoreProcedures();
-    registerCounterpartiesProcedures();
-    registerBikProcedures();
-    registerPaymentsProcedures();
-    registerDirectoryProcedures();
-    registerExportProcedures();
-    registerListProcedures();
-    registerReportProcedures();
-    registerOutputProcedures();
-    registerOutputExporters();
+    registerProgramProcedures();
 
     // The data files: a first start creates them with their default records;
     // files that cannot be used stop the program with the error's message.

@@ -275,6 +275,8 @@ AskReportModel::PrinterStatus AskReportModel::PrinterStatusText(qint32 statusWor
         {0x800000, u"Состояние неизвестно", Neutral},
         {0x1000000, u"Находится в состоянии экономии энергии", Good},
     };
+    if (statusWord == StatusNoPrinter)
+        return {u"Принтер не установлен"_s, Problem};
     if (statusWord != StatusUnknown)
         for (const Row &row : rows)
             if (row.word == quint32(statusWord))

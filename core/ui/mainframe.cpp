@@ -153,7 +153,7 @@ QString Main::versionText(DayNumber buildDate)
 }
 
 Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
-    : QMainWindow(parent), m_buildDate(buildDate)
+    : QMainWindow(parent), m_buildDate(buildDate), m_initializer(std::move(initializer))
 {
     // 1. The frame's name in the error manager.
     ErrorManager::instance().pushProcedure(ProcedureName);
@@ -162,15 +162,14 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     // 2-6. The data the frame shows: a new database when there is none, the
     // current setting variant, the default firm, the default period.
     FrameInitData data;
-    if (initializer)
-        data = initializer();
+    if (m_initializer)
+        data = m_initializer();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_screenWidth = screen->geometry().width();
     const int storedScale = frameValue("AnyWinScale").value();
     ApplyWindowScale(AnyFontClass::validScale(storedScale) - 7, 0);
 
-    const QString firm = data.defaultFirmName.trimmed();
-    setWindowTitle(firm.isEmpty() ? u"Orlam"_s : u"Orlam -> ("_s + firm + u')');
+    showFirmCaption(data.defaultFirmName);
     setWindowIcon(QIcon(u":/icons/orlam.svg"_s));
     const DayNumber start = data.periodStart ? *data.periodStart : PeriodStartDate(data.periodCode.value_or(0));
     store(frameValue("DateStart"), start);
@@ -180,6 +179,8 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     m_area->setObjectName(u"MdiArea"_s);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A closed window hands over to the one the user was in before it.
+    m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     m_tabBar = new FrameTabBar(m_area, this);
     auto *central = new QWidget(this);
     m_centralLayout = new QVBoxLayout(central);
@@ -228,6 +229,25 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     m_screenTimer->start();
     refreshCommands();
     connect(this, &Main::firstPainted, this, &Main::checkThemeIcons);
+}
+
+void refreshFrameCaption()
+{
+    if (QMdiArea *area = Launcher::instance().mdiArea())
+        if (auto *frame = qobject_cast<Main *>(area->window()))
+            frame->refreshCaption();
+}
+
+void Main::showFirmCaption(const QString &firmName)
+{
+    const QString firm = firmName.trimmed();
+    setWindowTitle(firm.isEmpty() ? u"Orlam"_s : u"Orlam -> ("_s + firm + u')');
+}
+
+void Main::refreshCaption()
+{
+    if (m_initializer)
+        showFirmCaption(m_initializer().defaultFirmName);
 }
 
 Main::~Main()

@@ -35,6 +35,9 @@ struct FrameInitData
 };
 using FrameInitializer = std::function<FrameInitData()>;
 
+// The frame's caption follows the current setting variant (no frame: nothing).
+void refreshFrameCaption();
+
 // The application frame: menu bar, toolbar, tab bar of open windows, status
 // bar with the scale and the version, and the MDI area in which every window
 // procedure opens. Its looks are kept in the settings.
@@ -81,6 +84,9 @@ public:
 
     // Enables the commands whose procedure is registered, disables the rest.
     void refreshCommands();
+    // Reads the current setting variant's firm again for the caption (after
+    // the variants changed).
+    void refreshCaption();
     // The screen-width watch: when `width` differs from the one last seen,
     // the frame re-fits itself and posts 1041 to every registered window.
     void checkScreenWidth(int width);
@@ -117,8 +123,10 @@ private:
     void applyTabSettings();
     void restoreDefaults();
     void kill();
+    void showFirmCaption(const QString &firmName);
 
     DayNumber m_buildDate;
+    FrameInitializer m_initializer;
     QMdiArea *m_area = nullptr;
     FrameTabBar *m_tabBar = nullptr;
     QVBoxLayout *m_centralLayout = nullptr;

@@ -158,6 +158,7 @@ TEST(AskReportModel, PrinterStatusAndOutputButton)
     EXPECT_EQ(AskReportModel::PrinterStatusText(0x11).text, u"???"_s);
     EXPECT_EQ(AskReportModel::PrinterStatusText(AskReportModel::StatusUnknown).cls,
               AskReportModel::StatusClass::Neutral);
+    EXPECT_EQ(AskReportModel::PrinterStatusText(AskReportModel::StatusNoPrinter).text, u"Принтер не установлен"_s);
 
     ReportOutputSettings eset;
     eset.SKIPPREVIEW = 4;
