@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -530,6 +531,58 @@ TEST_F(MainFrameTest, FramePlaceIsKeptUnderMain)
     Main again(buildDate(), fakeData());
     EXPECT_NEAR(again.width(), 700, 2);
     EXPECT_NEAR(again.height(), 500, 2);
+}
+
+TEST_F(MainFrameTest, FirstPaintIsSignalledOnceAfterTheFrameShows)
+{
+    Main frame(buildDate(), fakeData());
+    int painted = 0;
+    QObject::connect(&frame, &Main::firstPainted, &frame, [&painted] { ++painted; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted, 0);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted > 0; }, 5000));
+    frame.repaint();
+    frame.resize(frame.width() + 40, frame.height());
+    QTest::qWait(50);
+    EXPECT_EQ(painted, 1);
+    frame.close();
+}
+
+TEST_F(MainFrameTest, ThemeIconsTheThemeLacksAreRememberedForTheNextStart)
+{
+    const QString theme = QIcon::themeName();
+    const QStringList paths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths(paths + QStringList{u"/usr/share/icons"_s});
+    QIcon::setThemeName(u"Adwaita"_s);
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"x-office-document"_s));
+    ASSERT_FALSE(QIcon::hasThemeIcon(u"weather-overcast"_s));
+    // Remembered as missing, though the theme has it now.
+    const Setting<QString> misses{u"IconThemeMisses"_s, QString()};
+    misses.setValue(u"Adwaita|x-office-document"_s);
+    {
+        Main frame(buildDate(), fakeData());
+        QAction *list = frame.action(u"B1"_s);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->icon().name().isEmpty()) << "the own picture at once";
+        bool painted = false;
+        QObject::connect(&frame, &Main::firstPainted, &frame, [&painted] { painted = true; });
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->icon().name(), u"x-office-document"_s) << "the theme's once on the screen";
+        EXPECT_EQ(misses.value(), u"Adwaita|view-list-bullet,weather-overcast"_s);
+        frame.close();
+    }
+    // A theme never looked at is looked at when the frame closes first.
+    misses.setValue(u"Other|"_s);
+    {
+        Main frame(buildDate(), fakeData());
+        frame.close();
+    }
+    EXPECT_EQ(misses.value(), u"Adwaita|view-list-bullet,weather-overcast"_s);
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
 }
 
 // Every way a window ends takes its sub-window, its tab and its part of the
