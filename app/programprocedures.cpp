@@ -8,6 +8,7 @@
 #include "counterparties/ui/counterpartiesprocedures.h"
 #include "output/outputregistration.h"
 #include "output/ui/outputprocedures.h"
+#include "output/ui/outputwindowexporters.h"
 #include "payments/ui/directoryprocedures.h"
 #include "payments/ui/exportprocedures.h"
 #include "payments/ui/paymentsprocedures.h"
@@ -25,4 +26,5 @@ void registerProgramProcedures()
     registerReportProcedures();
     registerOutputProcedures();
     registerOutputExporters();
+    registerOutputWindowExporters();
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGridLayout>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -47,6 +49,11 @@ int WidgetMessageBox::show(const MessageRequest &request)
     box->setTextFormat(Qt::PlainText);
     box->setText(request.displayText());
     box->setIcon(iconOf(request.icon));
+    if (request.fixedPitch) {
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
 
     const QStringList captions = request.buttonCaptions();
     QList<QPushButton *> buttons;

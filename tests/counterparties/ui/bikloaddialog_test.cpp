@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waitfor.h"
+
 #include "core/bikcode.h"
 #include "core/datadictionary.h"
 #include "core/tablemanagers.h"
@@ -20,26 +22,12 @@
 #include "platform/ui/fontscaling.h"
 #include "support/cannedhttpsserver.h"
 #include "support/scriptedmessagebox.h"
+#include "support/waitfor.h"
 #include "support/testenvironment.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-template <class F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 QString labelOf(AskLoadBIK *ask, int tab)
 {
