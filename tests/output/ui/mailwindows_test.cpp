@@ -20,6 +20,8 @@
 #include "platform/filehelpers.h"
 #include "platform/pagefile.h"
 #include "platform/settings.h"
+#include "platform/ui/contentfit.h"
+#include "platform/ui/fontscaling.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowprocedure.h"
 #include "platform/ui/windowregistry.h"
@@ -296,6 +298,25 @@ TEST_F(MailReportTest, RefusedAddressesAndNoAttachmentSaySo)
     EXPECT_EQ(m_boxes.last().caption, u"Сообщение не отправлено"_s);
     EXPECT_TRUE(m_server.received().isEmpty());
     EXPECT_EQ(mailFolders(), QStringList());
+}
+
+TEST_F(MailReportTest, ShowsEveryValueWholeAtEveryScale)
+{
+    (void)AnyFontClass::baseFont();
+    for (int scale : {8, 11, 16}) {
+        SCOPED_TRACE(scale);
+        AnyFontClass::setProgramScale(scale);
+        AnyFontClass::setAppFont(scale, true);
+        QPointer<AskMailReport> d = open();
+        d->formatButton(1)->click();
+        QApplication::processEvents();
+        for (const ContentFit::Cut &cut : ContentFit::cutWidgets(d))
+            ADD_FAILURE() << cut.widget.toStdString() << " is " << cut.width << " px wide, needs " << cut.needed;
+        d->reject();
+        QApplication::processEvents();
+    }
+    AnyFontClass::setProgramScale(AnyFontClass::BaseScale);
+    AnyFontClass::setAppFont(AnyFontClass::BaseScale, true);
 }
 
 } // namespace
