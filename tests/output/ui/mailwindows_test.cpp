@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QDir>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "output/mailaccount.h"
 #include "output/mailreport.h"
 #include "output/ui/askmailreport.h"
+#include "output/ui/mailsending.h"
 #include "output/ui/outputprocedures.h"
 #include "output/ui/sendemail.h"
 #include "platform/filehelpers.h"
@@ -177,6 +179,41 @@ TEST_F(MailWindowsTest, TheMailWindowsFileDialogCancelledKeepsTheField)
     EXPECT_EQ(w->fileField()->text(), u"/tmp/a.txt"_s);
     w->fileChosen(u"/tmp/b.txt"_s);
     EXPECT_EQ(w->fileField()->text(), u"/tmp/b.txt"_s);
+}
+
+TEST_F(MailWindowsTest, WithoutAKeyringThePasswordIsAskedAndNoCancelsTheSend)
+{
+    // No session bus here: the keyring cannot answer.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QWidget window;
+    window.show();
+    MailParams p;
+    p.HOST = u"127.0.0.1"_s;
+    p.PORT = m_server.port();
+    p.SSL = 2;
+    p.USER = u"robot@service.example.ru"_s;
+    p.POSTTO = Support;
+    bool done = false;
+    MailSendResult result;
+    sendMailFrom(&window, p, {}, [&](const MailSendResult &r) {
+        result = r;
+        done = true;
+    });
+    QString label;
+    ASSERT_TRUE(waitFor([&]() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QInputDialog *>(w); d && d->isVisible()) {
+                label = d->labelText();
+                EXPECT_EQ(d->textEchoMode(), QLineEdit::Password);
+                d->reject();
+            }
+        return done;
+    }));
+    EXPECT_TRUE(label.startsWith(u"Системное хранилище паролей недоступно."_s)) << label.toStdString();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(m_server.received().isEmpty());
 }
 
 class MailReportTest : public MailWindowsTest
