@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "support/testenvironment.h"
+#include "support/testservers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,39 +37,20 @@ bool SmtpTestServer::start(Mode mode, const QString &user, const QString &passwo
     QDir(out).removeRecursively();
     QDir().mkpath(out);
     static const char *const modes[] = {"plain", "starttls", "tls", "stall"};
-    QStringList args{sourceDir() + u"/tests/support/servers/smtp_server.py"_s, u"--mode"_s,
-                     QString::fromLatin1(modes[int(mode)]), u"--out"_s, out, u"--user"_s, user,
+    QStringList args{u"--mode"_s, QString::fromLatin1(modes[int(mode)]), u"--out"_s, out, u"--user"_s, user,
                      u"--password"_s, password};
     if (mode == Mode::StartTls || mode == Mode::ImplicitTls) {
-        const bool ip = certificateName == u"127.0.0.1"_s;
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s,
-                                     u"2"_s, u"-subj"_s, u"/CN="_s + certificateName, u"-addext"_s,
-                                     u"subjectAltName="_s + (ip ? u"IP:"_s : u"DNS:"_s) + certificateName,
-                                     u"-keyout"_s, m_dir->filePath(u"key.pem"_s), u"-out"_s, caFile()});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            return fail(u"openssl failed: "_s + QString::fromLocal8Bit(openssl.readAll()));
-        args << u"--cert"_s << caFile() << u"--key"_s << m_dir->filePath(u"key.pem"_s);
+        const QString key = m_dir->filePath(u"key.pem"_s);
+        if (!makeSelfSignedCertificate(certificateName, caFile(), key, error))
+            return false;
+        args << u"--cert"_s << caFile() << u"--key"_s << key;
     }
     m_process = std::make_unique<QProcess>();
-    m_process->setReadChannel(QProcess::StandardOutput);
-    m_process->start(u"/usr/bin/python3"_s, args);
-    if (!m_process->waitForStarted(10000)) {
+    m_port = startPythonServer(*m_process, u"smtp_server.py"_s, args, error);
+    if (m_port == 0) {
         m_process.reset();
-        return fail(u"cannot start the SMTP server"_s);
+        return false;
     }
-    QByteArray line;
-    while (!line.contains('\n') && m_process->waitForReadyRead(10000))
-        line += m_process->readAllStandardOutput();
-    bool ok = false;
-    const uint port = line.trimmed().toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        const QString why = QString::fromLocal8Bit(m_process->readAllStandardError());
-        stop();
-        return fail(u"the SMTP server gave no port: "_s + why);
-    }
-    m_port = quint16(port);
     return true;
 }
 
