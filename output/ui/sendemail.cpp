@@ -27,15 +27,10 @@ namespace {
 
 constexpr int TextCapacity = 32000;
 
+// The window's boxes carry the information icon and one named button.
 void tell(const QString &text, const QString &caption, const QString &button)
 {
-    MessageRequest box;
-    box.caption = caption;
-    box.text = text;
-    box.icon = MessageIcon::Information;
-    box.buttons = MessageButtons::Custom;
-    box.customButtons = button;
-    showMessageBox(box);
+    askButtons(text, caption, button, 1, MessageIcon::Information);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 
 #include "core/reportexporters.h"
 #include "output/mailaccount.h"
+#include "output/mailmessage.h"
 #include "output/mailreport.h"
 #include "output/ui/askmailreport.h"
 #include "output/ui/mailsending.h"
@@ -232,6 +234,11 @@ protected:
         m_request.eset.ESETTO = u"buh@firm.example.ru"_s;
         m_request.eset.USER = 0;
     }
+    void TearDown() override
+    {
+        ReportExporters::instance().reset();
+        MailWindowsTest::TearDown();
+    }
 
     AskMailReport *open()
     {
@@ -335,6 +342,47 @@ TEST_F(MailReportTest, RefusedAddressesAndNoAttachmentSaySo)
     EXPECT_EQ(m_boxes.last().caption, u"Сообщение не отправлено"_s);
     EXPECT_TRUE(m_server.received().isEmpty());
     EXPECT_EQ(mailFolders(), QStringList());
+}
+
+TEST_F(MailReportTest, TheBuiltInPdfIsNamedAfterTheTitleAndExportsAfterTheSubject)
+{
+    noLogin();
+    ExportRequest asked;
+    ReportExporters::instance().registerExporter(
+        QString::fromLatin1(ExporterName::ExportViaWord), [&asked](const ExportRequest &r, ExportDone done) {
+            asked = r;
+            QFile file(r.target + u".docx"_s);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("PK docx");
+            file.close();
+            done(ExportOutcome{0, file.fileName()});
+        });
+    const struct
+    {
+        int format;
+        QString subject, attachment;
+    } cases[] = {
+        {12, u"Тема письма"_s, u"Отчёт по платежам.pdf"_s},
+        {5, u"Платежи / март"_s, u"Платежи _ март.docx"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        QPointer<AskMailReport> d = open();
+        d->fromField()->setText(u"user@firm.example.ru"_s);
+        d->subjectField()->setText(c.subject);
+        d->formatButton(c.format)->click();
+        const qsizetype before = m_server.received().size();
+        d->accept();
+        ASSERT_TRUE(waitFor([&]() { return d.isNull(); })) << m_boxes.last().text.toStdString();
+        const QList<ReceivedMail> mails = m_server.received();
+        ASSERT_EQ(mails.size(), before + 1);
+        EXPECT_TRUE(mails.last().message.contains(encodedWord(c.attachment, "UTF-8")));
+        EXPECT_EQ(mailFolders(), QStringList());
+    }
+    EXPECT_EQ(asked.kind, 1);
+    EXPECT_EQ(asked.pageChoice, PageChoice::All);
+    EXPECT_EQ(asked.openMode, OpenMode::Keep);
+    EXPECT_EQ(asked.pages, m_request.pages);
 }
 
 TEST_F(MailReportTest, ShowsEveryValueWholeAtEveryScale)
