@@ -121,6 +121,11 @@ bool SendEMail::setUp()
     return true;
 }
 
+bool SendEMail::confirmClose()
+{
+    return !m_sending;
+}
+
 void SendEMail::accept()
 {
     if (m_sending)

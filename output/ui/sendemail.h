@@ -38,6 +38,8 @@ public:
 
 protected:
     bool setUp() override;
+    // Not while a send runs.
+    bool confirmClose() override;
 
 private:
     void chooseFile();

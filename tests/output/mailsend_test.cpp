@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -20,7 +19,6 @@
 #include "output/mailmessage.h"
 #include "platform/httpclient.h"
 #include "support/smtptestserver.h"
-#include "support/testenvironment.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,19 +69,7 @@ protected:
         return path;
     }
 
-    // The MIME tree as Python's own mail parser reads it.
-    QJsonObject structure(const QByteArray &message)
-    {
-        const QString path = m_dir.filePath(u"received.eml"_s);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(message);
-        f.close();
-        QProcess py;
-        py.start(u"/usr/bin/python3"_s, {sourceDir() + u"/tests/support/servers/mail_structure.py"_s, path});
-        EXPECT_TRUE(py.waitForFinished(20000));
-        return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
-    }
+    QJsonObject structure(const QByteArray &message) const { return m_server.structure(message); }
 
     static QString header(const QJsonObject &node, const QString &name)
     {
@@ -201,8 +187,7 @@ TEST_F(MailSendTest, ServiceAccountTwiceOnOneText)
         const QJsonObject top = structure(m.message);
         EXPECT_EQ(header(top, u"From"_s), u"Доставка почты <robot@service.example.ru>"_s);
         EXPECT_EQ(header(top, u"Reply-To"_s), u"Пользователь Orlam <user@firm.example.ru>"_s);
-        const QJsonObject body = top[u"parts"_s][0][u"parts"_s][0][u"parts"_s][0].toObject();
-        const QString text = QString::fromUtf8(QByteArray::fromBase64(body[u"payload"_s].toString().toLatin1()));
+        const QString text = SmtpTestServer::leafText(top, u"text/plain"_s);
         EXPECT_EQ(text.count(u"E-Mail для ответа: user@firm.example.ru"_s), 1) << text.toStdString();
     }
 }
@@ -249,7 +234,7 @@ TEST_F(MailSendTest, EmbeddedPictureAndCyrillicAttachmentArriveWhole)
     const QJsonArray rel = related[u"parts"_s].toArray();
     ASSERT_EQ(rel.size(), 2);
     EXPECT_EQ(rel[0][u"type"_s].toString(), u"text/html"_s);
-    const QString html = QString::fromUtf8(QByteArray::fromBase64(rel[0][u"payload"_s].toString().toLatin1()));
+    const QString html = SmtpTestServer::leafText(related, u"text/html"_s);
     EXPECT_TRUE(html.contains(u"Первая строка<br>вторая &lt;строка&gt;"_s)) << html.toStdString();
     const QJsonObject image = rel[1].toObject();
     EXPECT_EQ(image[u"type"_s].toString(), u"image/png"_s);

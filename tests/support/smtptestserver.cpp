@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/testenvironment.h"
 #include "support/testservers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,4 +78,32 @@ QList<ReceivedMail> SmtpTestServer::received() const
         mails.append({QJsonDocument::fromJson(json.readAll()).object(), eml.readAll()});
     }
     return mails;
+}
+
+QJsonObject SmtpTestServer::structure(const QByteArray &message) const
+{
+    const QString path = m_dir->filePath(u"structure.eml"_s);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    f.write(message);
+    f.close();
+    QProcess py;
+    py.start(u"/usr/bin/python3"_s, {sourceDir() + u"/tests/support/servers/mail_structure.py"_s, path});
+    if (!py.waitForFinished(20000))
+        return {};
+    return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+QString SmtpTestServer::leafText(const QJsonObject &node, const QString &type)
+{
+    if (node.contains(u"parts"_s)) {
+        for (const QJsonValue &part : node[u"parts"_s].toArray())
+            if (const QString text = leafText(part.toObject(), type); !text.isNull())
+                return text;
+        return {};
+    }
+    if (node[u"type"_s].toString() != type)
+        return {};
+    return QString::fromUtf8(QByteArray::fromBase64(node[u"payload"_s].toString().toLatin1()));
 }

@@ -39,6 +39,12 @@ public:
     quint16 port() const { return m_port; }
     QString caFile() const;
     QList<ReceivedMail> received() const;
+    // The MIME tree of a message as Python's own mail parser reads it: each
+    // node has "type", "headers" and, for a leaf, "filename" and "payload"
+    // (decoded, in Base64); a multipart has "parts".
+    QJsonObject structure(const QByteArray &message) const;
+    // The decoded text of the first leaf of this type, depth first.
+    static QString leafText(const QJsonObject &node, const QString &type);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -166,10 +166,10 @@ TEST_F(MailWindowsTest, TheMailWindowSendsWithTheDateLineAndClosesOrKeepsItsEntr
     ASSERT_TRUE(waitFor([&]() { return w.isNull(); }));
     const QList<ReceivedMail> mails = m_server.received();
     ASSERT_EQ(mails.size(), 1);
-    EXPECT_TRUE(mails[0].message.contains("multipart/mixed"));
     EXPECT_FALSE(mails[0].message.contains("attachment;"));
-    const QByteArray text = "Как настроить почту?";
-    EXPECT_TRUE(QString::fromLatin1(mails[0].message).contains(QString::fromLatin1(text.toBase64().left(20))));
+    const QString text = SmtpTestServer::leafText(m_server.structure(mails[0].message), u"text/plain"_s);
+    EXPECT_TRUE(text.startsWith(u"Как настроить почту?\r\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Дата и время отправки сообщения: "_s)) << text.toStdString();
 }
 
 TEST_F(MailWindowsTest, TheMailWindowsFileDialogCancelledKeepsTheField)
