@@ -25,7 +25,7 @@ struct Send
     MailParams params;
     MailFileList files;
     Done done;
-    SecretStore *store = nullptr;   // a child of the window
+    QPointer<SecretStore> store;    // a child of the window, gone with it
     bool fromKeyring = false;
 };
 
