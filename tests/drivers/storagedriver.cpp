@@ -5,13 +5,20 @@
 //   storage_driver protected-insert <file> <password> <count> <tag> <pause ms>
 //       inserts <count> records titled "<tag> <i>", one write each and a
 //       pause after each, into an owner-protected file.
+//   storage_driver open-folder <folder> <start at>
+//       makes the data folder ready as the program does at start, beginning
+//       at the given time (milliseconds since the epoch), so that two
+//       processes begin together.
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 
+#include "core/datadictionary.h"
+#include "core/opendatafolder.h"
 #include "platform/protectedfile.h"
 #include "tests/drivers/driverrecords.h"
 
@@ -49,6 +56,19 @@ int protectedInsert(const QStringList &args)
     return 0;
 }
 
+int openFolder(const QStringList &args)
+{
+    if (args.size() != 2)
+        return fail(u"open-folder <folder> <start at>"_s);
+    DataDictionary::setDataFolder(args[0]);
+    const qint64 startAt = args[1].toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < startAt)
+        std::this_thread::yield();
+    if (auto r = openDataFolder(); !r)
+        return fail(u"%1 (code %2, message %3)"_s.arg(r.error().text).arg(r.error().code).arg(r.error().messageNo));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,5 +80,7 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     if (command == u"protected-insert"_s)
         return protectedInsert(args);
+    if (command == u"open-folder"_s)
+        return openFolder(args);
     return fail(u"unknown command "_s + command);
 }
