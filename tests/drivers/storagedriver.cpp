@@ -9,12 +9,16 @@
 //       makes the data folder ready as the program does at start, beginning
 //       at the given time (milliseconds since the epoch), so that two
 //       processes begin together.
+//   storage_driver hold-lock <lock file>
+//       takes a lock file as a session does, prints "locked" and waits to be
+//       killed.
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLockFile>
 #include <QStringList>
 
 #include "core/datadictionary.h"
@@ -69,6 +73,20 @@ int openFolder(const QStringList &args)
     return 0;
 }
 
+int holdLock(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(u"hold-lock <lock file>"_s);
+    QLockFile lock(args[0]);
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return fail(u"the lock is taken"_s);
+    std::printf("locked\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,5 +100,7 @@ int main(int argc, char **argv)
         return protectedInsert(args);
     if (command == u"open-folder"_s)
         return openFolder(args);
+    if (command == u"hold-lock"_s)
+        return holdLock(args);
     return fail(u"unknown command "_s + command);
 }
