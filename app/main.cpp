@@ -23,6 +23,7 @@
 #include "core/ui/listprocedures.h"
 #include "core/ui/mainframe.h"
 #include "core/ui/reportprocedures.h"
+#include "core/ui/startupdatacheck.h"
 #include "counterparties/ui/bikprocedures.h"
 #include "counterparties/ui/counterpartiesprocedures.h"
 #include "output/outputregistration.h"
@@ -130,6 +131,8 @@ int main(int argc, char **argv)
     {
         Main frame(programBuildDate(), initializer);
         frame.show();
+        // A damaged vesk.dat is found while the user already sees the frame.
+        checkDataFileAfterFirstPaint(&frame);
         if (quitAfterShow)
             QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
         result = app.exec();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include "platform/runtimeerrors.h"
@@ -107,6 +108,12 @@ Database::Schema schemaFor(const QString &fileName)
     QMutexLocker lock(&registryMutex());
     auto it = schemas().find(fileName.toLower());
     return it == schemas().end() ? Database::Schema{} : it->second;
+}
+
+QSet<QString> &damagedFiles()
+{
+    static QSet<QString> files;
+    return files;
 }
 
 QByteArray sharedUri(const QString &name)
@@ -522,8 +529,45 @@ int Database::runtimeCode(int sqliteCode)
     }
 }
 
+void Database::markDamaged(const QString &fileName)
+{
+    QMutexLocker lock(&registryMutex());
+    damagedFiles().insert(fileName);
+}
+
+bool Database::isDamaged(const QString &fileName)
+{
+    QMutexLocker lock(&registryMutex());
+    return damagedFiles().contains(fileName);
+}
+
+Result<void> Database::quickCheck()
+{
+    sqlite3_stmt *s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
+    QString first;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_OK)
+        return error(rc, 26);
+    if (first != u"ok") {
+        if (!m_memory)
+            markDamaged(m_fileName);
+        return Error(RuntimeError::FileCorrupt, 26, first).arg(u"File"_s, m_fileName);
+    }
+    return {};
+}
+
 Error Database::error(int sqliteCode, int messageNo) const
 {
+    if (!m_memory && ((sqliteCode & 0xff) == SQLITE_CORRUPT || (sqliteCode & 0xff) == SQLITE_NOTADB))
+        markDamaged(m_fileName);
     Error e(runtimeCode(sqliteCode), messageNo, QString::fromUtf8(sqlite3_errmsg(m_db)));
     if (e.text.isEmpty() || (sqliteCode & 0xff) != (sqlite3_errcode(m_db) & 0xff))
         e.text = QString::fromUtf8(sqlite3_errstr(sqliteCode));

@@ -53,6 +53,14 @@ public:
     // Whether `folder` is on a network file system. Tests force the answer
     // with setNetworkFileSystemForTests (nullopt: look again).
     static bool onNetworkFileSystem(const QString &folder);
+
+    // Files found damaged in this run (a read that met a damaged page, or the
+    // check at start): nothing writes into them any more (Transaction refuses
+    // with code 36), so that what is left is not made worse.
+    static void markDamaged(const QString &fileName);
+    static bool isDamaged(const QString &fileName);
+    // Runs SQLite's quick check on the file: code 36 when it is damaged.
+    Result<void> quickCheck();
     static void setNetworkFileSystemForTests(std::optional<bool> network);
     // A fresh private ":memory:" database.
     static Result<std::shared_ptr<Database>> openMemory();
