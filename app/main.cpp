@@ -5,6 +5,8 @@
 //                       the screen (used by bench/startup_bench to time the
 //                       start); the environment variable MERVO_QUIT_AFTER_SHOW=1
 //                       does the same.
+#include <memory>
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -14,47 +16,25 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/programprocedures.h"
 #include "core/datadictionary.h"
 #include "core/framestartdata.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
-#include "core/ui/coreprocedures.h"
-#include "core/ui/coreresourcesregistration.h"
-#include "core/ui/listprocedures.h"
+#include "core/tablemanagers.h"
 #include "core/ui/mainframe.h"
-#include "core/ui/reportprocedures.h"
 #include "core/ui/startupdatacheck.h"
-#include "counterparties/ui/bikprocedures.h"
-#include "counterparties/ui/counterpartiesprocedures.h"
-#include "output/outputregistration.h"
-#include "output/ui/outputprocedures.h"
-#include "payments/ui/directoryprocedures.h"
-#include "payments/ui/exportprocedures.h"
-#include "payments/ui/paymentsprocedures.h"
 #include "payments/veskdatasession.h"
 #include "platform/commandline.h"
 #include "platform/daynumber.h"
 #include "platform/errormanager.h"
 #include "platform/settings.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/widgetmessagebox.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Icons come from the desktop's theme; offscreen or on a bare X server Qt
-// finds none, so look in the system's icon folder and take Adwaita.
-void setUpIconTheme()
-{
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == u"hicolor"_s) {
-        QStringList paths = QIcon::themeSearchPaths();
-        if (!paths.contains(u"/usr/share/icons"_s))
-            paths.append(u"/usr/share/icons"_s);
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(u"Adwaita"_s);
-    }
-}
 
 // Qt's own texts (standard dialogs, context menus of entry fields) in Russian.
 void installQtTranslations(QApplication &app)
@@ -88,33 +68,28 @@ int main(int argc, char **argv)
     installWidgetMessageBox();
     ProgramStartUp::applyLocale();
     installQtTranslations(app);
-    setUpIconTheme();
+    ProgramIcon::setUpTheme();
+    QApplication::setWindowIcon(QIcon(u":/icons/orlam.svg"_s));
     if (!ProgramStartUp::checkInstallation())
         return 1;
     ProgramStartUp::prepareWorkingState();
     setLfPath(GetListFormatFile(u"Vesk"_s));
 
-    registerCoreWindowResources();
-    registerCoreProcedures();
-    registerCounterpartiesProcedures();
-    registerBikProcedures();
-    registerPaymentsProcedures();
-    registerDirectoryProcedures();
-    registerExportProcedures();
-    registerListProcedures();
-    registerReportProcedures();
-    registerOutputProcedures();
-    registerOutputExporters();
+    registerProgramProcedures();
 
     // The data files: a first start creates them with their default records;
     // files that cannot be used stop the program with the error's message.
-    if (auto opened = openDataFolder(); !opened) {
+    // One connection to vesk.dat serves the whole start.
+    auto startTables = std::make_unique<TableManagers>();
+    if (auto opened = openDataFolder(*startTables); !opened) {
         ErrorManager::instance().throwError(opened.error());
         return 1;
     }
     // Hold the data folder for this run; only the copy that holds it clears
-    // documents left reserved by a copy that died with its form open.
-    VeskDataSession::startProcessSession(DataDictionary::dataFolder());
+    // documents left reserved by a copy that died with its form open. That
+    // waits until the frame is on the screen (an insert before then takes
+    // the session's locks itself).
+    VeskDataSession::announceProcessSession(DataDictionary::dataFolder());
 
     // What the frame needs of the current setting variant when it opens.
     FrameInitializer initializer = [] {
@@ -130,9 +105,14 @@ int main(int argc, char **argv)
     int result = 0;
     {
         Main frame(programBuildDate(), initializer);
+        // What the first frame does not need runs once it is painted; one
+        // line per task.
+        QObject::connect(&frame, &Main::firstPainted, &frame, [] {
+            VeskDataSession::startProcessSession(DataDictionary::dataFolder());
+        });
+        QObject::connect(&frame, &Main::firstPainted, &frame, [&startTables] { startTables.reset(); });
+        QObject::connect(&frame, &Main::firstPainted, &frame, [] { checkDataFileInBackground(); });
         frame.show();
-        // A damaged vesk.dat is found while the user already sees the frame.
-        checkDataFileAfterFirstPaint(&frame);
         if (quitAfterShow)
             QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
         result = app.exec();

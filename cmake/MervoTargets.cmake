@@ -14,8 +14,10 @@ endfunction()
 # Tests of one folder: *_test.cpp run without an application object (logic),
 # *_apptest.cpp with a QGuiApplication on the offscreen platform (platform).
 # A ui/ folder's *_test.cpp run with a QApplication, offscreen (window).
+# KEYRING: each test runs through tests/support/run-with-keyring, against a
+# real unlocked keyring of its own.
 function(mervo_add_tests dir name)
-  cmake_parse_arguments(ARG "UI" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "UI;KEYRING" "" "LINKS" ${ARGN})
   if(ARG_UI)
     set(groups "_test.cpp|window|test_main_widgets")
   else()
@@ -39,6 +41,10 @@ function(mervo_add_tests dir name)
     target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qtprinters.h)
     target_link_libraries(${target} PRIVATE ${main} test_support ${ARG_LINKS}
       GTest::gtest GTest::gmock)
+    if(ARG_KEYRING)
+      set_target_properties(${target} PROPERTIES
+        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/run-with-keyring)
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -28,6 +28,8 @@ public:
     };
 
     static constexpr qint32 StatusUnknown = -1;
+    // The system has no printer at all (the file outputs stay usable).
+    static constexpr qint32 StatusNoPrinter = -2;
 
     // `setUp` is the current setting variant (SOTA, PERIOD, TYPECOPY).
     AskReportModel(ReportOutputSettings &eset, const SetUp &setUp, const QString &title, bool withPeriod,
@@ -79,7 +81,8 @@ public:
     static void correctPeriod(DayNumber &start, DayNumber &end, quint16 periodCode);
 
     // The printer status word (0 ready, single bits for each condition) as
-    // its text and class; anything else, or StatusUnknown, gives "???".
+    // its text and class; StatusNoPrinter gives "Принтер не установлен";
+    // anything else, or StatusUnknown, gives "???".
     static PrinterStatus PrinterStatusText(qint32 statusWord);
     // Caption and icon of a report's progress window for its output mode;
     // a mode above 7 is set back to 0.

@@ -134,10 +134,11 @@ const QStringList &paymentKindNames()
 
 const QList<TemplateSample> &templateSamples()
 {
-    // The texts as users have always had them, "рачета" included; a no-break
-    // space stands between "рачета" and "$Проц_2$".
-    static const QString within = u"В том числе НДС $Проц_1$ $Сумма_1_12345$= руб."_s;
-    static const QString added = u"$Имя_налога_2_12345$ из рачета\u00A0$Проц_2$ равен $Сумма_2_12345$= руб."_s;
+    // Each template names the tax its name says: the new variant keeps tax 1
+    // as added on top and tax 2 as included (SET:NALOG_VID_1 0, _2 1). A
+    // no-break space keeps "расчета" and the rate on one line.
+    static const QString within = u"В том числе НДС $Проц_2$ $Сумма_2_12345$= руб."_s;
+    static const QString added = u"$Имя_налога_1_12345$ из расчета\u00A0$Проц_1$ равен $Сумма_1_12345$= руб."_s;
     static const QList<TemplateSample> samples{
         {u"НДС в том числе в сумме платежа"_s, within, 1},
         {u"НДС сверху от суммы платежа"_s, added, 1},

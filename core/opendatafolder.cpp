@@ -34,6 +34,12 @@ QString dataFolderOpenLockPath()
 
 Result<void> openDataFolder()
 {
+    TableManagers tables;
+    return openDataFolder(tables);
+}
+
+Result<void> openDataFolder(TableManagers &tables)
+{
     // One copy at a time makes the folder ready: two copies started together
     // on a new folder would otherwise both create the database. The other
     // copy waits here, then opens what the first one made. A folder where not
@@ -49,8 +55,6 @@ Result<void> openDataFolder()
         auto created = CreateNewBase();
         if (!created)
             return created.error();
-        return {};
     }
-    TableManagers tables;
     return tables.open<Vesk, Clients, Chem, SetUp, Remark, Vid, CVid, BIKCode, BIKTown>();
 }

@@ -17,4 +17,9 @@
 // dataFolderOpenLockPath()): only one creates a new database, the others
 // wait and open it. An empty vesk.dat is made into a new database.
 Result<void> openDataFolder();
+
+class TableManagers;
+// The same through the caller's tables, which keep vesk.dat open for what
+// the start reads next.
+Result<void> openDataFolder(TableManagers &tables);
 QString dataFolderOpenLockPath();

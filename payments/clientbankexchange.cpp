@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "payments/clientbanksettings.h"
 #include "platform/cp1251.h"
 #include "platform/wholefile.h"
 
@@ -46,6 +47,7 @@ Result<ClientBankExportReport> ClientBankExchange::write(const QString &path, co
 
     if (path.isEmpty())
         return failure(CannotCreate, path, {});
+    ClientBankSettings::makeDefaultFolderFor(path);
     // Whole or not at all: on a full disk the old file stays and no cut
     // file is left behind as if it were whole.
     WholeFile file(path);

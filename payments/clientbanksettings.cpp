@@ -136,12 +136,22 @@ QString ClientBankSettings::filePath()
     return QFileInfo(program.fileName()).absolutePath() + u"/CB_ORLAM.ini"_s;
 }
 
+QString ClientBankSettings::defaultFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
 QString ClientBankSettings::defaultFileExport()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(u"qqq.txt"_s);
+    return QDir(defaultFolder()).filePath(u"qqq.txt"_s);
+}
+
+void ClientBankSettings::makeDefaultFolderFor(const QString &path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    if (folder == QDir::cleanPath(defaultFolder()) && !QFileInfo::exists(folder))
+        QDir().mkpath(folder);
 }
 
 ClientBankSettings ClientBankSettings::load()

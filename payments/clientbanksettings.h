@@ -24,6 +24,13 @@ struct ClientBankSettings
     static QString filePath();
     // "qqq.txt" in the user's documents folder.
     static QString defaultFileExport();
+    // The folder of the default exchange file: the user's documents folder,
+    // or the home folder when the system names none.
+    static QString defaultFolder();
+    // A fresh account may have no documents folder yet: makes it when `path`
+    // lies straight in it. Any other missing folder is the user's typing and
+    // is left alone.
+    static void makeDefaultFolderFor(const QString &path);
 
     static ClientBankSettings load();
     static ClientBankSettings load(const QString &path);

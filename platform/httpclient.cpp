@@ -18,6 +18,11 @@ namespace {
 // libcurl with a code that ends the transfer instead.
 struct Transfer
 {
+    const CurlFunctions *c = nullptr;
+    CURL *handle = nullptr;
+    const std::function<bool(int, QByteArrayView)> *sink = nullptr;
+    bool sinkFailed = false;
+    qint64 received = 0;
     QByteArray *body = nullptr;
     qint64 maxSize = 0;
     bool tooLarge = false;
@@ -31,9 +36,25 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
     auto *t = static_cast<Transfer *>(user);
     const size_t bytes = size * count;
-    if (t->body->size() + qint64(bytes) > t->maxSize) {
+    if (t->received + qint64(bytes) > t->maxSize) {
         t->tooLarge = true;
         return 0;
+    }
+    t->received += qint64(bytes);
+    if (t->sink && *t->sink) {
+        long status = 0;
+        t->c->easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
+        bool taken = false;
+        try {
+            taken = (*t->sink)(int(status), QByteArrayView(data, qsizetype(bytes)));
+        } catch (...) {
+            taken = false;
+        }
+        if (!taken) {
+            t->sinkFailed = true;
+            return 0;
+        }
+        return bytes;
     }
     try {
         t->body->append(data, qsizetype(bytes));
@@ -92,6 +113,8 @@ QString transferErrorText(CURLcode code, const HttpRequest &request, const Trans
                 + u" байт)"_s;
         if (t.outOfMemory)
             return u"Недостаточно памяти для ответа сервера"_s;
+        if (t.sinkFailed)
+            return u"Не удалось записать ответ сервера в файл"_s;
         return u"Не удалось принять ответ сервера"_s;
     case CURLE_OUT_OF_MEMORY:
         return u"Недостаточно памяти для сетевого запроса"_s;
@@ -111,6 +134,8 @@ QString transferErrorText(CURLcode code, const HttpRequest &request, const Trans
         return u"Соединение с сервером "_s + host + u" прервано"_s;
     case CURLE_TOO_MANY_REDIRECTS:
         return u"Слишком много перенаправлений на сервере "_s + host;
+    case CURLE_PARTIAL_FILE:
+        return u"Передача данных с сервера "_s + host + u" прервана до конца ответа"_s;
     default:
         return u"Ошибка сетевого запроса (код "_s + QString::number(int(code)) + u")"_s;
     }
@@ -190,6 +215,11 @@ HttpResponse HttpClient::perform(const HttpRequest &request)
         return response;
     }
     CURL *h = curl.get();
+    if (request.httpsOnly && !request.url.trimmed().startsWith(u"https://"_s, Qt::CaseInsensitive)) {
+        response.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+        response.errorText = u"Адрес сервера указан с неподдерживаемым протоколом: "_s + request.url;
+        return response;
+    }
 
     const QByteArray url = request.url.toUtf8();
     const QString ua = request.userAgent.isEmpty() ? userAgentSetting().value() : request.userAgent;
@@ -220,6 +250,9 @@ HttpResponse HttpClient::perform(const HttpRequest &request)
         addHeader("Expect:"); // no 100-continue round trip before the body
 
     Transfer transfer;
+    transfer.c = &c;
+    transfer.handle = h;
+    transfer.sink = &request.sink;
     transfer.body = &response.body;
     transfer.maxSize = request.maxResponseSize;
     transfer.cancel = m_cancel;
@@ -227,7 +260,8 @@ HttpResponse HttpClient::perform(const HttpRequest &request)
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     c.easy_setopt(h, CURLOPT_URL, url.constData());
-    c.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    const char *protocols = request.httpsOnly ? "https" : "http,https";
+    c.easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
     c.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     c.easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     c.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -248,8 +282,14 @@ HttpResponse HttpClient::perform(const HttpRequest &request)
     if (request.followRedirects) {
         c.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         c.easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-        c.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        c.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     }
+    // CURLOPT_RANGE rather than a resume offset: a server that ignores the
+    // range answers 200 with the whole file, which the sink is told about,
+    // instead of failing the transfer.
+    const QByteArray range = QByteArray::number(request.rangeFrom) + '-';
+    if (request.rangeFrom > 0)
+        c.easy_setopt(h, CURLOPT_RANGE, range.constData());
     if (request.method == HttpRequest::Method::Post) {
         c.easy_setopt(h, CURLOPT_POST, 1L);
         c.easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
@@ -276,6 +316,8 @@ HttpResponse HttpClient::perform(const HttpRequest &request)
     response.httpStatus = int(status);
     response.cancelled = transfer.cancelled;
     response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+    response.sinkFailed = transfer.sinkFailed;
+    response.received = transfer.received;
     if (code != CURLE_OK) {
         response.detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : c.easy_strerror(code));
         response.errorText = transferErrorText(code, request, transfer, connectTime > 0);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -22,7 +23,19 @@ struct HttpRequest
     int timeoutMs = 120000;                  // the whole transfer
     qint64 maxResponseSize = 32 * 1024 * 1024;
     bool followRedirects = false;            // to http and https addresses only
+    // Every request and every redirect over https only: an http address is
+    // refused before anything is sent.
+    bool httpsOnly = false;
     QString userAgent;                       // empty: the user-agent setting
+    // Above 0: asks for the bytes from this offset on (a Range request, to
+    // resume a cut download). The server may ignore it and send everything
+    // with 200; the sink is told the status, so it can start again.
+    qint64 rangeFrom = 0;
+    // When set, the body goes here piece by piece instead of into
+    // HttpResponse::body (a download straight into a file), with the answer's
+    // HTTP status. Returning false ends the transfer as a write error.
+    // maxResponseSize still caps what may arrive.
+    std::function<bool(int httpStatus, QByteArrayView chunk)> sink;
 };
 
 // What came back. `curlCode` is libcurl's result code (0: the transfer
@@ -37,6 +50,8 @@ struct HttpResponse
     QString detail;
     bool cancelled = false;
     bool timedOut = false;
+    bool sinkFailed = false;                 // the sink refused a piece
+    qint64 received = 0;                     // body bytes that arrived
 
     bool transferred() const { return curlCode == 0; }
     bool ok() const { return curlCode == 0 && httpStatus >= 200 && httpStatus < 300; }

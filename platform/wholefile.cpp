@@ -1,5 +1,7 @@
 #include "platform/wholefile.h"
 
+#include <QFile>
+
 #include "platform/runtimeerrors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,6 +21,23 @@ Result<void> WholeFile::write(const QString &fileName, QByteArrayView bytes)
     if (!file.write(bytes))
         return file.error();
     return file.commit();
+}
+
+Result<void> WholeFile::writeScratch(const QString &fileName, QByteArrayView bytes)
+{
+    if (fileName.isEmpty())
+        return failure(fileName, u"не указано имя файла"_s);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failure(fileName, file.errorString());
+    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+    const QString why = file.errorString();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return failure(fileName, why);
+    }
+    return {};
 }
 
 Error WholeFile::failure(const QString &fileName, const QString &why)

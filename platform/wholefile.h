@@ -29,6 +29,13 @@ public:
     // The whole file from memory in one call.
     static Result<void> write(const QString &fileName, QByteArrayView bytes);
 
+    // A new file in a private temporary folder of this run, which nobody
+    // else reads and which goes with the run (the pages of a report): the
+    // write and the flush are checked as above, but nothing is synced to the
+    // disk and nothing renamed, since no old file can be lost. On a failure
+    // what was written is removed.
+    static Result<void> writeScratch(const QString &fileName, QByteArrayView bytes);
+
     // Opens the temporary file. Fails when the folder is missing or not
     // writable, or when the target exists and may not be replaced.
     Result<void> open();

@@ -114,3 +114,19 @@ QString MonthName(qint32 value, int mode)
     const int index = month >= 1 && month <= 11 ? month - 1 : 11;
     return forms[index];
 }
+
+QString DateInWordsQuoted(DayNumber date, int mode)
+{
+    if (mode != 1 && mode != 2)
+        return {};
+    const bool display = mode == 1;
+    if (date == 0)
+        return display ? u"\" __ \" __________ 20 __ г."_s : u"\"__\" __________ 20 __ г."_s;
+    const QDate d = DayNumbers::toDate(date);
+    const QString day = QString::number(d.day()).rightJustified(2, u'0');
+    const QString year = QString::number(d.year()).rightJustified(4, u'0');
+    const QString month = MonthName(date, 1);
+    if (display)
+        return u"\" "_s + day + u" \"  "_s + month + u"  "_s + year + u" г."_s;
+    return u"\""_s + day + u"\" "_s + month + u' ' + year + u" г."_s;
+}

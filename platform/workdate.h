@@ -32,3 +32,10 @@ QString WeekDayName(DayNumber date, int mode);
 // 4 nominative ("январь"), 5 as mode 2. Value 0 or another mode gives an
 // empty text.
 QString MonthName(qint32 value, int mode);
+
+// The date for printed forms, its day in straight double quotes and its month
+// in words. Mode 1 (display): "\" 05 \"  августа  2026 г."; mode 2 (document
+// form): "\"01\" января 2026 г.". A date of 0 gives the blank form to be filled
+// in by hand ("\" __ \" __________ 20 __ г.", 26 characters, in mode 1). Any
+// other mode gives an empty text.
+QString DateInWordsQuoted(DayNumber date, int mode);

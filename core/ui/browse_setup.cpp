@@ -6,6 +6,7 @@
 #include "core/clients.h"
 #include "core/corewindowresources.h"
 #include "core/setupvariants.h"
+#include "core/ui/mainframe.h"
 #include "core/vid.h"
 #include "platform/errormanager.h"
 #include "platform/messagebox.h"
@@ -147,6 +148,9 @@ void Browse_Setup::callForm(int request, const TableRow<SetUp> &row)
 
 void Browse_Setup::afterForm(const ProcedureResult &result)
 {
+    // The current variant's firm may have changed: the frame's caption names it.
+    if (result.response == Response::Completed)
+        refreshFrameCaption();
     if (result.response == Response::Completed)
         if (const auto *row = std::any_cast<TableRow<SetUp>>(&result.value)) {
             list()->showRow(RowSource::Row{row->rowId, std::make_shared<TableRow<SetUp>>(*row)});
@@ -209,8 +213,10 @@ void Browse_Setup::makeCurrent()
     if (!written) {
         ErrorManager::instance().throwError(written.error());
     } else if (written.value()) {
-        // This window follows the new current variant at once.
+        // This window and the frame's caption follow the new current
+        // variant at once.
         own->reloadSetUp();
+        refreshFrameCaption();
     }
     list()->refresh();
     list()->setFocus();

@@ -258,7 +258,9 @@ void Form_Setup::build()
     remember(u"LOC:S8"_s, m_bigCalendar);
     g->addWidget(m_openAtEnd, 8, 0, 1, 2);
     g->addWidget(m_bigCalendar, 9, 0, 1, 2);
-    option(u"LOC:S3"_s, u"Пакет офисных программ"_s, {u"Microsoft Office"_s, u"Apach / Libre Office"_s}, {0, 1},
+    // The choice is which kind of document the reports and the template fill
+    // make: named by the file it gives.
+    option(u"LOC:S3"_s, u"Пакет офисных программ"_s, {u"DOCX (Microsoft Word)"_s, u"ODT (LibreOffice Writer)"_s}, {0, 1},
            general, false);
     g->addWidget(control(u"LOC:S3"_s), 10, 0, 1, 2);
     g->setRowStretch(11, 1);

@@ -76,7 +76,7 @@ Menu helpMenu()
     return {u"HELP"_s, u"Спра&вка"_s, {}, {
         {u"ITEM57"_s, u"Вызов справки"_s, u"F1"_s, {}, u"help-contents"_s, {}, {}},
         {u"GETNEWVERSION"_s, u"Сайт "_s, {}, {}, u"web-browser"_s, {}, {}},
-        {u"GETUPDATE"_s, u"Проверка обновлений"_s, {}, {}, u"software-update-available"_s, u"AskUpdate"_s, {build, u"1"_s}},
+        {u"GETUPDATE"_s, u"Проверка обновлений"_s, {}, {}, u"software-update-available"_s, u"AskUpdate"_s, {u"1"_s, build}},
         {},
         {u"ASKICQ"_s, u"Задать вопрос в мессенджер"_s, {}, {}, u"user-available"_s, {}, {}},
         {u"ASKVOPROS"_s, u"Задать вопрос по e-mail"_s, {}, u"Задать вопрос в службу тех. поддержки программы"_s, u"mail-message-new"_s, u"SendEMail"_s, {}},
@@ -101,7 +101,7 @@ QList<ToolButton> toolButtons()
         {u"B14"_s, u"weather-overcast"_s, u"cloud.svg"_s, u"Получить выписку\nиз ЕГРЮЛ / ИП"_s, {}, {}, u"EGRUL"_s},
         {u"B11"_s, u"mervo-banknote"_s, u"banknote.svg"_s, u"Счетчик банкнот"_s, u"Calc_Banknot"_s, {}, {}},
         {u"B9"_s, u"preferences-system"_s, u"settings.svg"_s, u"Настройки программы"_s, u"Browse_Setup"_s, {}, {}},
-        {u"B15"_s, u"software-update-available"_s, u"update.svg"_s, u"Проверка обновления\nверсии программы"_s, u"AskUpdate"_s, {build, u"1"_s}, {}},
+        {u"B15"_s, u"software-update-available"_s, u"update.svg"_s, u"Проверка обновления\nверсии программы"_s, u"AskUpdate"_s, {u"1"_s, build}, {}},
         {u"B12"_s, u"web-browser"_s, u"web.svg"_s, u"Сайт программы"_s, {}, {}, u"GETNEWVERSION"_s},
         {u"B13"_s, u"help-about"_s, u"about.svg"_s, u"Информация о программе"_s, u"About"_s, {build}, {}},
     };

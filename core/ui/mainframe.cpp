@@ -1,5 +1,7 @@
 #include "mainframe.h"
 
+#include <optional>
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/makeraddresses.h"
 #include "core/ui/frametabbar.h"
 #include "core/ui/mainclosenotify.h"
 #include "platform/errormanager.h"
@@ -60,19 +63,40 @@ void store(const Setting<int> &setting, int value)
         setting.setValue(value);
 }
 
-// Addresses of the help menu: configuration, kept when looks are reset.
-Setting<QString> webSite() { return {u"WebSite"_s, u"https://orlam.example.ru"_s, u"Frame"_s, SettingKind::Config}; }
-Setting<QString> messengerLink() { return {u"MessengerLink"_s, u"https://orlam.example.ru/support"_s, u"Frame"_s, SettingKind::Config}; }
-Setting<QString> supportAddress() { return {u"SupportEmail"_s, u"support@orlam.example.ru"_s, u"Frame"_s, SettingKind::Config}; }
+using MakerAddresses::messengerLink;
+using MakerAddresses::webSite;
 
-const QString MailSubject = u"Вопрос по программе Orlam «Кирлепа»"_s;
+// The toolbar names the icon theme lacked when the frame last looked, as
+// "<theme>|<name>,<name>". A name the theme lacks is looked for in every
+// theme it inherits, which takes longer than building the rest of the frame:
+// such buttons take their own picture at once, and the frame looks again
+// once it is on the screen.
+Setting<QString> themeMissesSetting()
+{
+    return Setting<QString>{u"IconThemeMisses"_s, QString()};
+}
+
+// The names remembered for the current theme; nullopt when it was never looked at.
+std::optional<QStringList> knownThemeMisses()
+{
+    const QString stored = themeMissesSetting().value();
+    const qsizetype bar = stored.indexOf(u'|');
+    if (bar < 0 || stored.left(bar) != QIcon::themeName())
+        return std::nullopt;
+    return stored.mid(bar + 1).split(u',', Qt::SkipEmptyParts);
+}
 
 QIcon themeIcon(const QString &name, const QString &fallback = {})
 {
     const QString own = fallback.isEmpty() ? FrameMenu::fallbackIcon(name) : fallback;
-    if (own.isEmpty())
+    // Names of the program's own ("mervo-...") are in no theme: looking for
+    // them there would read every inherited theme for nothing. The own
+    // picture is made only when it is needed.
+    if (!own.isEmpty() && name.startsWith(u"mervo-"_s))
+        return QIcon(own);
+    if (own.isEmpty() || QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
-    return QIcon::fromTheme(name, QIcon(own));
+    return QIcon(own);
 }
 
 QList<QKeySequence> keySequences(const QString &shortcut)
@@ -126,7 +150,7 @@ QString Main::versionText(DayNumber buildDate)
 }
 
 Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
-    : QMainWindow(parent), m_buildDate(buildDate)
+    : QMainWindow(parent), m_buildDate(buildDate), m_initializer(std::move(initializer))
 {
     // 1. The frame's name in the error manager.
     ErrorManager::instance().pushProcedure(ProcedureName);
@@ -135,15 +159,14 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     // 2-6. The data the frame shows: a new database when there is none, the
     // current setting variant, the default firm, the default period.
     FrameInitData data;
-    if (initializer)
-        data = initializer();
+    if (m_initializer)
+        data = m_initializer();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_screenWidth = screen->geometry().width();
     const int storedScale = frameValue("AnyWinScale").value();
     ApplyWindowScale(AnyFontClass::validScale(storedScale) - 7, 0);
 
-    const QString firm = data.defaultFirmName.trimmed();
-    setWindowTitle(firm.isEmpty() ? u"Orlam"_s : u"Orlam -> ("_s + firm + u')');
+    showFirmCaption(data.defaultFirmName);
     setWindowIcon(QIcon(u":/icons/orlam.svg"_s));
     const DayNumber start = data.periodStart ? *data.periodStart : PeriodStartDate(data.periodCode.value_or(0));
     store(frameValue("DateStart"), start);
@@ -153,6 +176,8 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     m_area->setObjectName(u"MdiArea"_s);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A closed window hands over to the one the user was in before it.
+    m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     m_tabBar = new FrameTabBar(m_area, this);
     auto *central = new QWidget(this);
     m_centralLayout = new QVBoxLayout(central);
@@ -200,6 +225,26 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     });
     m_screenTimer->start();
     refreshCommands();
+    connect(this, &Main::firstPainted, this, &Main::checkThemeIcons);
+}
+
+void refreshFrameCaption()
+{
+    if (QMdiArea *area = Launcher::instance().mdiArea())
+        if (auto *frame = qobject_cast<Main *>(area->window()))
+            frame->refreshCaption();
+}
+
+void Main::showFirmCaption(const QString &firmName)
+{
+    const QString firm = firmName.trimmed();
+    setWindowTitle(firm.isEmpty() ? u"Orlam"_s : u"Orlam -> ("_s + firm + u')');
+}
+
+void Main::refreshCaption()
+{
+    if (m_initializer)
+        showFirmCaption(m_initializer().defaultFirmName);
 }
 
 Main::~Main()
@@ -366,8 +411,10 @@ void Main::buildToolBar()
     m_toolBar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    const QStringList misses = knownThemeMisses().value_or(QStringList());
     for (const FrameMenu::ToolButton &b : FrameMenu::toolButtons()) {
-        QAction *a = m_toolBar->addAction(themeIcon(b.icon, u":/icons/"_s + b.fallback), QString());
+        const QString own = u":/icons/"_s + b.fallback;
+        QAction *a = m_toolBar->addAction(misses.contains(b.icon) ? QIcon(own) : themeIcon(b.icon, own), QString());
         a->setObjectName(b.control);
         a->setToolTip(b.tip);
         m_actions.insert(b.control, a);
@@ -412,14 +459,32 @@ void Main::refreshCommands()
                 action(b.control)->setEnabled(target->isEnabled());
 }
 
+void Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_welcomeStarted)
+        return;
+    m_welcomeStarted = true;
+    QTimer::singleShot(0, this, [this] { m_welcome = Launcher::instance().start(u"Info"_s, {QString::number(m_buildDate)}); });
+}
+
+void Main::closeWelcome()
+{
+    if (m_welcome) {
+        postNotification(m_welcome, Notify::WelcomeClose);
+        m_welcome = nullptr;
+    }
+}
+
 void Main::startProcedure(const QString &procedure, const QStringList &params)
 {
+    closeWelcome();
     QStringList texts = params;
     for (QString &t : texts)
         if (t == QLatin1StringView(FrameMenu::BuildDateParam))
             t = QString::number(m_buildDate);
     if (procedure == u"SendEMail"_s)
-        texts = QStringList{supportAddress().value(), MailSubject, QString()};
+        texts = MakerAddresses::supportMailParams();
     if (!Launcher::instance().isRegistered(procedure)) {
         refreshCommands();
         return;
@@ -429,6 +494,7 @@ void Main::startProcedure(const QString &procedure, const QStringList &params)
 
 void Main::runCommand(const QString &control)
 {
+    closeWelcome();
     if (control == u"PRINTSETUP"_s) {
         DefaultPrinter::setUp(this);
     } else if (control == u"EXTM"_s) {
@@ -615,7 +681,35 @@ bool Main::event(QEvent *event)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return true;
     }
+    noteFirstPaint(event);
     return QMainWindow::event(event);
+}
+
+void Main::checkThemeIcons()
+{
+    m_themeChecked = true;
+    const QStringList known = knownThemeMisses().value_or(QStringList());
+    QStringList misses;
+    const QList<FrameMenu::ToolButton> buttons = FrameMenu::toolButtons();
+    for (qsizetype i = 0; i < buttons.size() && i < m_toolActions.size(); ++i) {
+        const FrameMenu::ToolButton &b = buttons[i];
+        if (b.icon.startsWith(u"mervo-"_s))
+            continue;
+        if (!QIcon::hasThemeIcon(b.icon))
+            misses.append(b.icon);
+        else if (known.contains(b.icon))
+            m_toolActions[i]->setIcon(QIcon::fromTheme(b.icon));
+    }
+    themeMissesSetting().setValue(QIcon::themeName() + u'|' + misses.join(u','));
+}
+
+void Main::noteFirstPaint(const QEvent *event)
+{
+    if (m_painted || event->type() != QEvent::Paint)
+        return;
+    m_painted = true;
+    // Queued, so the painting and its flush to the screen are done first.
+    QTimer::singleShot(0, this, [this] { Q_EMIT firstPainted(); });
 }
 
 void Main::closeEvent(QCloseEvent *event)
@@ -639,6 +733,10 @@ void Main::kill()
     m_killed = true;
     if (m_screenTimer)
         m_screenTimer->stop();
+    // Closed before the look after the first paint: a theme never looked
+    // at is looked at now, for the next start.
+    if (!m_themeChecked && !knownThemeMisses())
+        checkThemeIcons();
     WindowPlacement::UpdateWindow(ProcedureName, this);
     writeState();
     setMainWindowForNotify(nullptr);

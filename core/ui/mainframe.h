@@ -35,6 +35,9 @@ struct FrameInitData
 };
 using FrameInitializer = std::function<FrameInitData()>;
 
+// The frame's caption follows the current setting variant (no frame: nothing).
+void refreshFrameCaption();
+
 // The application frame: menu bar, toolbar, tab bar of open windows, status
 // bar with the scale and the version, and the MDI area in which every window
 // procedure opens. Its looks are kept in the settings.
@@ -81,15 +84,29 @@ public:
 
     // Enables the commands whose procedure is registered, disables the rest.
     void refreshCommands();
+    // Reads the current setting variant's firm again for the caption (after
+    // the variants changed).
+    void refreshCaption();
     // The screen-width watch: when `width` differs from the one last seen,
     // the frame re-fits itself and posts 1041 to every registered window.
     void checkScreenWidth(int width);
 
+Q_SIGNALS:
+    // Once, when the frame has been painted for the first time: work the
+    // first frame does not need is connected here, so the frame shows
+    // without waiting for it.
+    void firstPainted();
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void noteFirstPaint(const QEvent *event);
+    // Looks up the toolbar's theme icons again, gives the buttons the ones
+    // the theme has now and remembers the names it lacks.
+    void checkThemeIcons();
     void buildMenus();
     void buildWindowMenu(QMenu *menu);
     void buildToolBar();
@@ -107,8 +124,10 @@ private:
     void applyTabSettings();
     void restoreDefaults();
     void kill();
+    void showFirmCaption(const QString &firmName);
 
     DayNumber m_buildDate;
+    FrameInitializer m_initializer;
     QMdiArea *m_area = nullptr;
     FrameTabBar *m_tabBar = nullptr;
     QVBoxLayout *m_centralLayout = nullptr;
@@ -131,4 +150,11 @@ private:
     bool m_fs = false;
     int m_screenWidth = 0;
     bool m_killed = false;
+    // The welcome window, started once when the frame first shows and told
+    // to close (513) by the first command.
+    QPointer<QWidget> m_welcome;
+    bool m_welcomeStarted = false;
+    void closeWelcome();
+    bool m_painted = false;
+    bool m_themeChecked = false;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-class QWidget;
-
-// Once `frame` has painted for the first time, checks vesk.dat on a worker
-// thread (checkPaymentsFile) and shows the error manager's message if the
-// file is damaged; the window stays usable meanwhile.
-void checkDataFileAfterFirstPaint(QWidget *frame);
+// Checks vesk.dat on a worker thread (checkPaymentsFile) and, back on the GUI
+// thread, shows the error manager's message if the file is damaged; the
+// windows stay usable meanwhile. The program calls it once the frame has
+// painted for the first time.
+void checkDataFileInBackground();

@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -485,7 +484,8 @@ void Browse_CBExport::chooseFile()
     if (!current.isEmpty() && QFileInfo::exists(current))
         dialog->selectFile(current);
     else
-        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        dialog->setDirectory(QFileInfo::exists(ClientBankSettings::defaultFolder()) ? ClientBankSettings::defaultFolder()
+                                                                                     : QDir::homePath());
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &file) {
         if (!file.isEmpty())
             m_file->setText(QDir::toNativeSeparators(file).left(ClientBankSettings::FileExportLength));

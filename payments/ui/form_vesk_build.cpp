@@ -28,6 +28,21 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The small pick buttons show what they open; "..." stays only where the
+// theme has no picture for it.
+void giveIcon(QPushButton *b, const QStringList &themeNames, const QString &designName = {})
+{
+    const QIcon icon = designName.isEmpty() ? ProgramIcon::themed(themeNames) : ProgramIcon::named(designName);
+    if (icon.isNull())
+        return;
+    b->setIcon(icon);
+    b->setText(QString());
+}
+
+} // namespace
+
 void Form_Vesk::build()
 {
     auto *outer = new QVBoxLayout(this);
@@ -165,6 +180,7 @@ QWidget *Form_Vesk::buildDocumentTab()
     auto *rg = new QGridLayout(recipient);
     rg->addWidget(addLine(u"POTREB"_s, 10), 0, 0);
     QPushButton *pick = addButton(u"CALLLOOKUP"_s, u"..."_s, u"Выбрать контрагента"_s);
+    giveIcon(pick, {u"x-office-address-book"_s, u"system-users"_s});
     rg->addWidget(pick, 0, 1);
     const QStringList recipientFields{u"CLI_PAY_1"_s, u"CLI_INN"_s, u"CLI_KPP"_s, u"CLI_BANK1"_s,
                                       u"CLI_BIK1"_s, u"CLI_BIK2"_s, u"CLI_COUNT1"_s, u"CLI_COUNT2"_s};
@@ -196,14 +212,18 @@ QWidget *Form_Vesk::buildDocumentTab()
     {
         const char16_t *name;
         const char16_t *tip;
+        QStringList icons;
     } purposeButtons[] = {
-        {u"CALLREMARK", u"Шаблон назначения платежа"},
-        {u"PLUSNDS", u"Добавить строку НДС"},
-        {u"CLEARREMARK", u"Удалить назначение платежа"},
+        {u"CALLREMARK", u"Шаблон назначения платежа", {u"insert-text"_s, u"edit-paste"_s}},
+        {u"PLUSNDS", u"Добавить строку НДС", {u"list-add"_s}},
+        {u"CLEARREMARK", u"Удалить назначение платежа", {u"edit-clear-all"_s, u"edit-clear"_s}},
     };
     int pr = 1;
-    for (const auto &b : purposeButtons)
-        pg->addWidget(addButton(QString::fromUtf16(b.name), u"..."_s, QString::fromUtf16(b.tip)), pr++, 1);
+    for (const auto &b : purposeButtons) {
+        QPushButton *button = addButton(QString::fromUtf16(b.name), u"..."_s, QString::fromUtf16(b.tip));
+        giveIcon(button, b.icons);
+        pg->addWidget(button, pr++, 1);
+    }
     // The VAT rate of the VAT line, "20.00 %"; the commands fill it from the
     // setting variant.
     QLineEdit *nds = addLine(u"NDS"_s, 12);
@@ -221,14 +241,15 @@ QWidget *Form_Vesk::buildDocumentTab()
         const char16_t *title;
         int width;
         const char16_t *pick;
+        QStringList icons;
     } indicators[] = {
-        {u"P104", u"КБК (104)", PurposeBlock::P104Width, u"CALLLOOKUP:2"},
-        {u"P105", u"ОКТМО (105)", PurposeBlock::P105Width, nullptr},
-        {u"P106", u"Основание (106)", PurposeBlock::P106Width, u"B106"},
-        {u"P107", u"Период (107)", PurposeBlock::P107Width, u"BNK"},
-        {u"P108", u"Номер док. (108)", PurposeBlock::P108Width, nullptr},
-        {u"P109", u"Дата док. (109)", PurposeBlock::P109Width, nullptr},
-        {u"P110", u"Тип (110)", PurposeBlock::P110Width, u"B110"},
+        {u"P104", u"КБК (104)", PurposeBlock::P104Width, u"CALLLOOKUP:2", {u"view-list"_s, u"edit-find"_s}},
+        {u"P105", u"ОКТМО (105)", PurposeBlock::P105Width, nullptr, {}},
+        {u"P106", u"Основание (106)", PurposeBlock::P106Width, u"B106", {u"pan-down"_s, u"go-down"_s}},
+        {u"P107", u"Период (107)", PurposeBlock::P107Width, u"BNK", {u"x-office-calendar"_s}},
+        {u"P108", u"Номер док. (108)", PurposeBlock::P108Width, nullptr, {}},
+        {u"P109", u"Дата док. (109)", PurposeBlock::P109Width, nullptr, {}},
+        {u"P110", u"Тип (110)", PurposeBlock::P110Width, u"B110", {u"pan-down"_s, u"go-down"_s}},
     };
     int i = 0;
     for (const auto &ind : indicators) {
@@ -236,8 +257,11 @@ QWidget *Form_Vesk::buildDocumentTab()
         const int c = (i % 2) * 3;
         bg->addWidget(new QLabel(QString::fromUtf16(ind.title), budget), r, c);
         bg->addWidget(addLine(QString::fromUtf16(ind.name), ind.width), r, c + 1);
-        if (ind.pick)
-            bg->addWidget(addButton(QString::fromUtf16(ind.pick), u"..."_s), r, c + 2);
+        if (ind.pick) {
+            QPushButton *button = addButton(QString::fromUtf16(ind.pick), u"..."_s);
+            giveIcon(button, ind.icons);
+            bg->addWidget(button, r, c + 2);
+        }
         ++i;
     }
     v->addWidget(budget);
@@ -261,6 +285,7 @@ QWidget *Form_Vesk::buildFirmTab()
     auto *pg = new QGridLayout(payer);
     pg->addWidget(addLine(u"PAY"_s, 10), 0, 0);
     QPushButton *pick = addButton(u"CALLLOOKUP:3"_s, u"..."_s, u"Выбрать предприятие"_s);
+    giveIcon(pick, {u"x-office-address-book"_s, u"system-users"_s});
     QPushButton *firm = addButton(u"BUTTON7"_s, u"По умолчанию"_s, u"Предприятие по умолчанию из настройки программы"_s);
     pg->addWidget(pick, 0, 1);
     pg->addWidget(firm, 0, 2);
@@ -280,6 +305,7 @@ QWidget *Form_Vesk::buildFirmTab()
     marker->addWidget(new QLabel(u"Маркер"_s, page));
     marker->addWidget(addLine(u"COLOR"_s, 2));
     QPushButton *colour = addButton(u"BCOLOR"_s, u"..."_s, u"Выбрать маркер"_s);
+    giveIcon(colour, {}, u"z_color.ico"_s);
     marker->addWidget(colour);
     m_markerBox = new QFrame(page);
     m_markerBox->setFixedSize(40, 18);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -42,6 +43,13 @@ public:
 
     // Shows an opened window inside the frame or on its own.
     void host(WindowProcedure *window);
+
+    // The icon a hosted window shows: its own, else the program's.
+    static QIcon iconFor(const QWidget *window);
+
+    // The open window the user is in (its field has the focus, or it is the
+    // active window or the frame's active sub-window), or null.
+    WindowProcedure *activeWindow() const;
 
     // Windows currently open, oldest first.
     QList<WindowProcedure *> openWindows() const;

@@ -42,5 +42,8 @@ struct ProcedureCall
     int vcrRequest = 0;          // record navigation request of forms
     std::any payload;            // the record buffer handed to a form or picker
     QPointer<WindowProcedure> caller;   // disabled while the called window is open
+    // Comes back to the front with its focus when the called window closes:
+    // the caller, else the window the user was in when this one started.
+    QPointer<WindowProcedure> opener;
     Completion completion;       // runs when the called window has closed
 };

@@ -3,13 +3,15 @@
 #include <atomic>
 
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/errormanager.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/focushighlighter.h"
 #include "platform/ui/helpwindow.h"
 #include "platform/ui/launcher.h"
@@ -108,12 +110,21 @@ bool WindowProcedure::open()
     }
     m_opened = true;
     scaleFonts();
+    if (WindowProcedure *opener = m_call.opener.data()) {
+        QWidget *focus = QApplication::focusWidget();
+        m_openerFocus = focus && opener->isAncestorOf(focus) ? focus : opener->focusWidget();
+    }
+    // Room for every value and caption at this scale.
+    ContentFit::fit(this);
     if (m_call.caller)
         m_call.caller->setEnabled(false);
     Launcher::instance().host(this);
     // After the scaling, so the place saved in dialog units fits this scale.
-    if (m_keepsPlace)
+    if (m_keepsPlace) {
         WindowPlacement::FetchWindow(procedureName(), placeWidget());
+        // A place saved smaller than the window's contents now need.
+        ContentFit::growToContents(this);
+    }
     if (m_highlightsFocus) {
         m_highlighter = new FocusHighlightClass(this);
         m_highlighter->initForProgram();
@@ -170,11 +181,21 @@ WindowProcedure *WindowProcedure::callProcedure(const QString &name, int request
 
 void WindowProcedure::bringForward()
 {
+    comeForward(nullptr);
+}
+
+void WindowProcedure::comeForward(QWidget *focus)
+{
     if (QMdiSubWindow *sub = subWindow()) {
         if (sub->isMinimized())
             sub->showNormal();
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
+        if (QMdiArea *area = sub->mdiArea()) {
+            area->setActiveSubWindow(sub);
+            if (QWidget *top = area->window()) {
+                top->raise();
+                top->activateWindow();
+            }
+        }
         sub->raise();
     } else {
         if (isMinimized())
@@ -182,7 +203,31 @@ void WindowProcedure::bringForward()
         raise();
         activateWindow();
     }
-    setFocus();
+    auto usable = [this](QWidget *w) {
+        return w && w != this && isAncestorOf(w) && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+    };
+    // The field the window itself last gave the focus (a completion may
+    // have chosen one), else the one it had when it called.
+    if (QWidget *last = focusWidget(); usable(last))
+        focus = last;
+    if (usable(focus))
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    else if (!focusNextChild())
+        setFocus();
+}
+
+void WindowProcedure::handBackFocus()
+{
+    // After the window has gone (and the frame has picked its next active
+    // sub-window), so the opener has the last word.
+    QPointer<WindowProcedure> opener = m_call.opener;
+    if (!opener || !opener->isOpened())
+        return;
+    QPointer<QWidget> focus = m_openerFocus;
+    QTimer::singleShot(0, opener.data(), [opener, focus] {
+        if (opener && opener->isOpened() && opener->isEnabled())
+            opener->comeForward(focus.data());
+    });
 }
 
 void WindowProcedure::screenChanged()
@@ -226,6 +271,11 @@ bool WindowProcedure::event(QEvent *event)
 
 void WindowProcedure::closeEvent(QCloseEvent *event)
 {
+    // Closed already: the hosting sub-window passing its own close on.
+    if (m_closed) {
+        event->accept();
+        return;
+    }
     if (!m_finishing && !closeAllFlag() && !confirmClose()) {
         event->ignore();
         return;
@@ -233,6 +283,12 @@ void WindowProcedure::closeEvent(QCloseEvent *event)
     m_finishing = false;
     runClosingSteps(true);
     event->accept();
+    // A window that ends itself ("Закрыть", Esc, a completion) takes its
+    // sub-window along; else an empty frame, its tab and its part of the
+    // frame's caption stay behind. A sub-window that is closing already
+    // ignores the call.
+    if (QMdiSubWindow *sub = subWindow())
+        sub->close();
 }
 
 void WindowProcedure::runClosingSteps(bool saving)
@@ -273,5 +329,7 @@ void WindowProcedure::runClosingSteps(bool saving)
             m_call.completion = nullptr;
             done(m_result);
         }
+        if (!closeAllFlag())
+            handBackFocus();
     }
 }

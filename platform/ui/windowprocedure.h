@@ -77,6 +77,9 @@ public:
 
     // The sub-window that hosts this window inside the frame, if any.
     QMdiSubWindow *subWindow() const;
+    // The window that waits for this one's answer, if any.
+    WindowProcedure *caller() const { return m_call.caller.data(); }
+    WindowProcedure *opener() const { return m_call.opener.data(); }
 
 Q_SIGNALS:
     void procedureFinished(int response);
@@ -113,6 +116,10 @@ private:
     // layouts can still be read.
     void runClosingSteps(bool saving);
     void scaleFonts();
+    // Makes this window the active one and gives the focus back to the field
+    // that had it last, else to `focus` (its field when it called).
+    void comeForward(QWidget *focus);
+    void handBackFocus();
 
     ProcedureCall m_call;
     int m_windowNumber = 0;
@@ -131,4 +138,7 @@ private:
     std::unique_ptr<WindowResources> m_resources;
     AnyFontClass m_fontScaling;
     FocusHighlightClass *m_highlighter = nullptr;
+    // The opener's focused field when this window opened (disabling the
+    // caller takes its focus away).
+    QPointer<QWidget> m_openerFocus;
 };

@@ -158,6 +158,7 @@ TEST(AskReportModel, PrinterStatusAndOutputButton)
     EXPECT_EQ(AskReportModel::PrinterStatusText(0x11).text, u"???"_s);
     EXPECT_EQ(AskReportModel::PrinterStatusText(AskReportModel::StatusUnknown).cls,
               AskReportModel::StatusClass::Neutral);
+    EXPECT_EQ(AskReportModel::PrinterStatusText(AskReportModel::StatusNoPrinter).text, u"Принтер не установлен"_s);
 
     ReportOutputSettings eset;
     eset.SKIPPREVIEW = 4;
@@ -165,7 +166,9 @@ TEST(AskReportModel, PrinterStatusAndOutputButton)
     eset.FOO = 1;
     EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Экспорт в XPS (средствами программы)"_s);
     eset.SKIPPREVIEW = 2;
-    EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Документ в Apache Writer"_s);
+    EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Документ ODT"_s);
+    eset.FOO = 0;
+    EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Документ DOCX"_s);
     eset.SKIPPREVIEW = 9;
     EXPECT_TRUE(AskReportModel::SetReportOutputButton(eset).caption.isEmpty());
     EXPECT_EQ(eset.SKIPPREVIEW, 0);

@@ -216,9 +216,10 @@ TEST_F(NewBaseTest, DirectoriesHoldTheSampleRecords)
 
     const std::vector<Remark> templates = all<Remark>(Remark::BY_NUMBER);
     ASSERT_EQ(templates.size(), 4u);
-    const QString within = u"В том числе НДС $Проц_1$ $Сумма_1_12345$= руб."_s;
-    // "рачета" as users have it, followed by a no-break space.
-    const QString added = u"$Имя_налога_2_12345$ из рачета"_s + QChar(0x00A0) + u"$Проц_2$ равен $Сумма_2_12345$= руб."_s;
+    // "В том числе" names the included tax 2, "сверху" the added tax 1.
+    const QString within = u"В том числе НДС $Проц_2$ $Сумма_2_12345$= руб."_s;
+    // "расчета" followed by a no-break space.
+    const QString added = u"$Имя_налога_1_12345$ из расчета"_s + QChar(0x00A0) + u"$Проц_1$ равен $Сумма_1_12345$= руб."_s;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(templates[size_t(i)].NUMBER, i + 1);

@@ -11,11 +11,13 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "payments/clientbanksettings.h"
 #include "payments/purposeblock.h"
 #include "platform/cp1251.h"
 #include "support/exchangefilereader.h"
@@ -565,6 +567,33 @@ TEST(ClientBankExchange, AnEmptyNameIsRefused)
     const Result<ClientBankExportReport> r = ClientBankExchange::write(QString(), ordinaryCase(), params());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().code, ClientBankExchange::CannotCreate);
+}
+
+} // namespace
+
+namespace {
+
+// A fresh account has no documents folder yet: the default exchange file
+// makes it; a folder the user typed that does not exist is not made.
+TEST(ClientBankExchange, TheDefaultFolderIsMadeWhenMissing)
+{
+    const QString folder = ClientBankSettings::defaultFolder();
+    ASSERT_TRUE(folder.startsWith(QDir::homePath())) << folder.toStdString();
+    QDir(folder).removeRecursively();
+    ASSERT_FALSE(QFileInfo::exists(folder));
+
+    const Result<ClientBankExportReport> r =
+        ClientBankExchange::write(ClientBankSettings::defaultFileExport(), ordinaryCase(), params());
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(readAll(ClientBankSettings::defaultFileExport()),
+              readAll(testDataDir() + u"/clientbank/ordinary/expected.txt"_s));
+
+    const QString typed = QDir::homePath() + u"/Нет такой папки/export.txt"_s;
+    const Result<ClientBankExportReport> refused = ClientBankExchange::write(typed, ordinaryCase(), params());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ClientBankExchange::CannotCreate);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(typed).absolutePath()));
+    QDir().mkpath(folder);
 }
 
 } // namespace

@@ -1,5 +1,14 @@
 #include "payments/filltemplate.h"
 
+#include "core/createnewbase.h"
+#include "core/datadictionary.h"
+#include "core/loadcurrentsetup.h"
+#include "core/remark.h"
+#include "core/setup.h"
+#include "core/tablemanagers.h"
+#include "payments/purposetext.h"
+#include "platform/protectedfile.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -99,6 +108,41 @@ TEST(FillTemplate, NameHoldingAPlaceholderEnds)
     taxes[0].name = u"Сбор $Проц_2$"_s;
     taxes[1] = {u"НСП"_s, 5, 0};
     EXPECT_EQ(FillTemplate(kName1, 120000, taxes), u"Сбор     5.00 %"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The VAT templates of a new database, filled with its own setting variant's
+// taxes: each computes what its name says.
+TEST(NewDatabaseVatTemplates, EachComputesTheTaxItsNameSays)
+{
+    DataDictionary::setDataFolder({});
+    ASSERT_TRUE(CreateNewBase().ok());
+    {
+        TableManagers tables;
+        ::SetUp setUp;
+        LoadCurrentSetup(tables, setUp);
+        const TemplateTaxes taxes = PurposeText::taxesOf(setUp);
+        auto remarks = tables.table<Remark>();
+        ASSERT_TRUE(remarks.ok());
+        auto rows = remarks.value()->read(KeyRead<Remark>{.key = Remark::BY_NUMBER});
+        ASSERT_TRUE(rows.ok());
+        ASSERT_EQ(rows.value().size(), 4u);
+        const QString nbsp(QChar(0x00A0));
+        // 118 000,00 at 22 %: 21 278,69 of it is VAT; 25 960,00 is VAT on top of it.
+        for (const auto &row : rows.value()) {
+            SCOPED_TRACE(row.rec.NAME.toStdString());
+            const QString filled = FillTemplate(row.rec.REMARK, 11800000, taxes);
+            if (row.rec.NAME.startsWith(u"НДС в том числе"_s))
+                EXPECT_EQ(filled, u"В том числе НДС    22.00 % 21278,69= руб."_s);
+            else
+                EXPECT_EQ(filled, u"НДС из расчета"_s + nbsp + u"   22.00 % равен 25960,00= руб."_s);
+        }
+    }
+    ProtectedFile::closeAll();
+    DataDictionary::setDataFolder({});
 }
 
 } // namespace

@@ -65,6 +65,47 @@ TEST_F(HttpClientTest, GetAndPostCarryHeadersAndBody)
     EXPECT_EQ(requests[1].header("Expect"), QByteArray());
 }
 
+TEST_F(HttpClientTest, OneServerAnswersEachPathWithItsOwnAnswer)
+{
+    CannedAnswer version;
+    version.body = R"({"v":1})";
+    version.contentType = "application/json";
+    CannedAnswer refused;
+    refused.status = 403;
+    refused.body = "no";
+    QString error;
+    ASSERT_TRUE(m_server.start(QMap<QByteArray, CannedAnswer>{{"/api/v2/version", version}, {"/a/b?x=1", refused}},
+                               &error))
+        << error.toStdString();
+    HttpClient::caFileSetting().setValue(m_server.caFile());
+
+    const struct
+    {
+        QString path;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {u"/api/v2/version"_s, 200, R"({"v":1})"},
+        {u"/api/v2/version?q=2"_s, 200, R"({"v":1})"},
+        {u"/a/b?x=1"_s, 403, "no"},
+        {u"/a/b"_s, 404, ""},
+        {u"/elsewhere"_s, 404, ""},
+    };
+    HttpClient client;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const HttpResponse r = client.post(m_server.baseUrl() + c.path, "body of " + c.path.toUtf8());
+        EXPECT_EQ(r.httpStatus, c.status);
+        EXPECT_EQ(r.body, c.body);
+    }
+    const QList<RecordedRequest> requests = m_server.requests();
+    ASSERT_EQ(requests.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].path, cases[i].path.toUtf8());
+        EXPECT_EQ(requests[i].body, "body of " + cases[i].path.toUtf8());
+    }
+}
+
 TEST_F(HttpClientTest, HttpErrorIsATransferWithAStatus)
 {
     CannedAnswer canned;

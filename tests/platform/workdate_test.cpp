@@ -193,4 +193,32 @@ TEST(MonthName, FormsAndOutOfRangeValues)
         EXPECT_EQ(MonthName(0, mode), QString()) << "mode " << mode;
 }
 
+TEST(DateInWordsQuoted, BothModesAndTheBlankForms)
+{
+    struct Case {
+        const char *name;
+        DayNumber date;
+        int mode;
+        QString text;
+    };
+    const Case cases[] = {
+        {"display", day(2026, 8, 21), 1, u"\" 21 \"  августа  2026 г."_s},
+        {"display, day filled with 0", day(2026, 1, 1), 1, u"\" 01 \"  января  2026 г."_s},
+        {"display, last day of the year", day(2026, 12, 31), 1, u"\" 31 \"  декабря  2026 г."_s},
+        {"document form", day(2026, 1, 1), 2, u"\"01\" января 2026 г."_s},
+        {"document form, December", day(2026, 12, 31), 2, u"\"31\" декабря 2026 г."_s},
+        {"document form, August", day(2026, 8, 21), 2, u"\"21\" августа 2026 г."_s},
+        {"display, no date", 0, 1, u"\" __ \" __________ 20 __ г."_s},
+        {"document form, no date", 0, 2, u"\"__\" __________ 20 __ г."_s},
+        {"mode 0", day(2026, 8, 21), 0, QString()},
+        {"mode 3", day(2026, 8, 21), 3, QString()},
+        {"mode 3, no date", 0, 3, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DateInWordsQuoted(c.date, c.mode), c.text);
+    }
+    EXPECT_EQ(DateInWordsQuoted(0, 1).size(), 26);
+}
+
 } // namespace

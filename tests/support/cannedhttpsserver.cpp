@@ -57,7 +57,7 @@ bool CannedHttpsServer::makeCertificate(QString *error)
     return true;
 }
 
-bool CannedHttpsServer::start(const CannedAnswer &answer, QString *error)
+bool CannedHttpsServer::prepare(QString *error)
 {
     stop();
     if (!m_dir->isValid()) {
@@ -67,28 +67,69 @@ bool CannedHttpsServer::start(const CannedAnswer &answer, QString *error)
     }
     if (!makeCertificate(error))
         return false;
+    QFile::remove(m_dir->filePath(u"requests.jsonl"_s));
+    return true;
+}
 
-    const QString bodyFile = m_dir->filePath(u"body"_s);
-    QFile body(bodyFile);
-    if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate) || body.write(answer.body) != answer.body.size()) {
+bool CannedHttpsServer::writeBody(const QString &fileName, const QByteArray &body, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size()) {
         if (error)
-            *error = u"cannot write "_s + bodyFile;
+            *error = u"cannot write "_s + fileName;
         return false;
     }
-    body.close();
-    QFile::remove(m_dir->filePath(u"requests.jsonl"_s));
+    return true;
+}
 
+bool CannedHttpsServer::start(const CannedAnswer &answer, QString *error)
+{
+    if (!prepare(error))
+        return false;
+    const QString bodyFile = m_dir->filePath(u"body"_s);
+    if (!writeBody(bodyFile, answer.body, error))
+        return false;
+    return launch({u"--status"_s, QString::number(answer.status), u"--body-file"_s, bodyFile,
+                   u"--content-type"_s, QString::fromLatin1(answer.contentType),
+                   u"--delay"_s, QString::number(answer.delaySeconds)},
+                  error);
+}
+
+bool CannedHttpsServer::start(const QMap<QByteArray, CannedAnswer> &routes, QString *error)
+{
+    if (!prepare(error))
+        return false;
+    QJsonObject table;
+    int n = 0;
+    for (auto it = routes.cbegin(); it != routes.cend(); ++it) {
+        const QString bodyFile = m_dir->filePath(u"route-"_s + QString::number(++n));
+        if (!writeBody(bodyFile, it.value().body, error))
+            return false;
+        table.insert(QString::fromUtf8(it.key()),
+                     QJsonObject{{u"status"_s, it.value().status},
+                                 {u"body_file"_s, bodyFile},
+                                 {u"content_type"_s, QString::fromLatin1(it.value().contentType)},
+                                 {u"delay"_s, it.value().delaySeconds},
+                                 {u"no_length"_s, it.value().noContentLength},
+                                 {u"cut_after"_s, it.value().cutAfter},
+                                 {u"cut_times"_s, it.value().cutTimes}});
+    }
+    const QString routesFile = m_dir->filePath(u"routes.json"_s);
+    if (!writeBody(routesFile, QJsonDocument(table).toJson(), error))
+        return false;
+    return launch({u"--routes"_s, routesFile}, error);
+}
+
+bool CannedHttpsServer::launch(const QStringList &arguments, QString *error)
+{
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setReadChannel(QProcess::StandardOutput);
     m_process->start(u"/usr/bin/python3"_s,
-                     {sourceDir() + u"/tests/support/servers/https_canned_server.py"_s,
-                      u"--cert"_s, caFile(), u"--key"_s, m_dir->filePath(u"key.pem"_s),
-                      u"--record"_s, m_dir->filePath(u"requests.jsonl"_s),
-                      u"--status"_s, QString::number(answer.status),
-                      u"--body-file"_s, bodyFile,
-                      u"--content-type"_s, QString::fromLatin1(answer.contentType),
-                      u"--delay"_s, QString::number(answer.delaySeconds)});
+                     QStringList{sourceDir() + u"/tests/support/servers/https_canned_server.py"_s,
+                                 u"--cert"_s, caFile(), u"--key"_s, m_dir->filePath(u"key.pem"_s),
+                                 u"--record"_s, m_dir->filePath(u"requests.jsonl"_s)}
+                         + arguments);
     if (!m_process->waitForStarted(10000)) {
         if (error)
             *error = u"cannot start the server: "_s + m_process->errorString();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -17,6 +18,12 @@ struct CannedAnswer
     QByteArray body;
     QByteArray contentType = "text/xml; charset=utf-8";
     double delaySeconds = 0;  // before the answer: longer than a client's time-out makes a stall
+    // By path only: no Content-Length (the body ends when the connection does).
+    bool noContentLength = false;
+    // By path only: the first `cutTimes` answers send `cutAfter` bytes of the
+    // body, announced whole, and drop the connection.
+    int cutAfter = -1;
+    int cutTimes = 0;
 };
 
 // One request as it reached the server.
@@ -45,6 +52,10 @@ public:
     // Starts the server (a running one is stopped first); false with a reason
     // when the certificate or the server could not be made.
     bool start(const CannedAnswer &answer, QString *error = nullptr);
+    // Starts a server that answers by path: a request's path with its query,
+    // else without it, picks the answer ("/api/v2/version"); any other path
+    // gets 404 with an empty body. One server so serves several requests.
+    bool start(const QMap<QByteArray, CannedAnswer> &routes, QString *error = nullptr);
     void stop();
 
     quint16 port() const { return m_port; }
@@ -57,6 +68,9 @@ public:
 
 private:
     bool makeCertificate(QString *error);
+    bool prepare(QString *error);
+    bool launch(const QStringList &arguments, QString *error);
+    bool writeBody(const QString &fileName, const QByteArray &body, QString *error);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;

@@ -3,19 +3,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include "core/ui/frametabbar.h"
+#include "core/ui/info.h"
 #include "platform/settings.h"
 #include "platform/workdate.h"
 #include "platform/ui/fontscaling.h"
@@ -285,6 +292,33 @@ TEST_F(MainFrameTest, CommandStartsItsProcedureInsideTheFrame)
     EXPECT_EQ(frame.tabBar()->tabText(0), u"Browse_Vesk"_s);
 }
 
+TEST_F(MainFrameTest, GreetsOnceWhenShownAndClosesTheGreetingOnTheFirstCommand)
+{
+    Launcher::instance().registerProcedure(u"Info"_s, [](const ProcedureCall &c) { return new Info(c); });
+    registerList(u"Browse_Vesk"_s);
+    Main frame(buildDate(), fakeData());
+    auto greetings = [] {
+        int n = 0;
+        for (WindowProcedure *w : Launcher::instance().openWindows())
+            n += w->procedureName() == u"Info"_s ? 1 : 0;
+        return n;
+    };
+    frame.show();
+    QApplication::processEvents();
+    ASSERT_EQ(greetings(), 1);
+    const QPointer<WindowProcedure> info = Launcher::instance().openWindows().constFirst();
+    EXPECT_EQ(info->param(0), QString::number(buildDate()));
+    frame.hide();
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(greetings(), 1);   // once per start
+    frame.action(u"BANK"_s)->trigger();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(info);
+    EXPECT_EQ(greetings(), 0);
+}
+
 TEST_F(MainFrameTest, UnregisteredCommandsAreDisabledUntilRegistered)
 {
     Main frame(buildDate(), fakeData());
@@ -497,6 +531,212 @@ TEST_F(MainFrameTest, FramePlaceIsKeptUnderMain)
     Main again(buildDate(), fakeData());
     EXPECT_NEAR(again.width(), 700, 2);
     EXPECT_NEAR(again.height(), 500, 2);
+}
+
+TEST_F(MainFrameTest, FirstPaintIsSignalledOnceAfterTheFrameShows)
+{
+    Main frame(buildDate(), fakeData());
+    int painted = 0;
+    QObject::connect(&frame, &Main::firstPainted, &frame, [&painted] { ++painted; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted, 0);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted > 0; }, 5000));
+    frame.repaint();
+    frame.resize(frame.width() + 40, frame.height());
+    QTest::qWait(50);
+    EXPECT_EQ(painted, 1);
+    frame.close();
+}
+
+TEST_F(MainFrameTest, ThemeIconsTheThemeLacksAreRememberedForTheNextStart)
+{
+    const QString theme = QIcon::themeName();
+    const QStringList paths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths(paths + QStringList{u"/usr/share/icons"_s});
+    QIcon::setThemeName(u"Adwaita"_s);
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"x-office-document"_s));
+    ASSERT_FALSE(QIcon::hasThemeIcon(u"weather-overcast"_s));
+    // Remembered as missing, though the theme has it now.
+    const Setting<QString> misses{u"IconThemeMisses"_s, QString()};
+    misses.setValue(u"Adwaita|x-office-document"_s);
+    {
+        Main frame(buildDate(), fakeData());
+        QAction *list = frame.action(u"B1"_s);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->icon().name().isEmpty()) << "the own picture at once";
+        bool painted = false;
+        QObject::connect(&frame, &Main::firstPainted, &frame, [&painted] { painted = true; });
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->icon().name(), u"x-office-document"_s) << "the theme's once on the screen";
+        EXPECT_EQ(misses.value(), u"Adwaita|view-list-bullet,weather-overcast"_s);
+        frame.close();
+    }
+    // A theme never looked at is looked at when the frame closes first.
+    misses.setValue(u"Other|"_s);
+    {
+        Main frame(buildDate(), fakeData());
+        frame.close();
+    }
+    EXPECT_EQ(misses.value(), u"Adwaita|view-list-bullet,weather-overcast"_s);
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
+}
+
+// Every way a window ends takes its sub-window, its tab and its part of the
+// frame's caption along.
+TEST_F(MainFrameTest, EveryWayOfClosingRemovesSubWindowTabAndCaption)
+{
+    const QList<QPair<const char *, std::function<void(Main &, WindowProcedure *)>>> ways{
+        {"its own Close button or Esc", [](Main &, WindowProcedure *w) { w->close(); }},
+        {"a completion", [](Main &, WindowProcedure *w) { w->finish(Response::Completed); }},
+        {"the sub-window's close button", [](Main &, WindowProcedure *w) { w->subWindow()->close(); }},
+        {"Ctrl+F4", [](Main &, WindowProcedure *w) {
+             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F4,
+                             Qt::ControlModifier);
+         }},
+    };
+    registerList(u"Browse_BIK"_s);
+    for (const auto &[way, close] : ways) {
+        SCOPED_TRACE(way);
+        Main frame(buildDate(), fakeData(u"ООО Ромашка"_s));
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        WindowProcedure *w = Launcher::instance().start(u"Browse_BIK"_s);
+        ASSERT_NE(w, nullptr);
+        w->subWindow()->showMaximized();
+        QApplication::processEvents();
+        frame.tabBar()->sync();
+        ASSERT_EQ(frame.tabBar()->count(), 1);
+        ASSERT_TRUE(frame.windowTitle().contains(u"Browse_BIK"_s)) << frame.windowTitle().toStdString();
+
+        close(frame, w);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        frame.tabBar()->sync();
+        EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+        EXPECT_EQ(frame.tabBar()->count(), 0);
+        EXPECT_EQ(frame.windowTitle(), u"Orlam -> (ООО Ромашка)"_s);
+        EXPECT_TRUE(Launcher::instance().openWindows().isEmpty());
+    }
+}
+
+TEST_F(MainFrameTest, WindowsInsideTheFrameShowAnIconNeverTheToolkitsLogo)
+{
+    registerList(u"Browse_Vesk"_s);
+    Main frame(buildDate(), fakeData());
+    WindowProcedure *w = Launcher::instance().start(u"Browse_Vesk"_s);
+    ASSERT_NE(w, nullptr);
+    const QIcon shown = w->subWindow()->windowIcon();
+    EXPECT_FALSE(shown.pixmap(16).isNull());
+    EXPECT_EQ(shown.pixmap(16).toImage(), QIcon(u":/icons/orlam.svg"_s).pixmap(16).toImage());
+}
+
+TEST_F(MainFrameTest, CaptionFollowsTheFirmOfTheCurrentVariant)
+{
+    QString firm = u"ООО Ромашка"_s;
+    Main frame(buildDate(), [&firm] {
+        FrameInitData d;
+        d.defaultFirmName = firm;
+        return d;
+    });
+    EXPECT_EQ(frame.windowTitle(), u"Orlam -> (ООО Ромашка)"_s);
+    firm = u"ИП Петров"_s;
+    refreshFrameCaption();
+    EXPECT_EQ(frame.windowTitle(), u"Orlam -> (ИП Петров)"_s);
+}
+
+// A window with one entry field, to see where the focus goes.
+class FieldWindow final : public WindowProcedure
+{
+public:
+    explicit FieldWindow(const ProcedureCall &call) : WindowProcedure(call)
+    {
+        setCaption(call.name);
+        setPresentation(call.name.startsWith(u"Form"_s) ? Presentation::TopLevel : Presentation::MdiChild);
+        auto *layout = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        second = new QLineEdit(this);
+        layout->addWidget(first);
+        layout->addWidget(second);
+    }
+    QLineEdit *first;
+    QLineEdit *second;
+
+protected:
+    bool setUp() override { return true; }
+};
+
+FieldWindow *startField(const QString &name)
+{
+    return static_cast<FieldWindow *>(Launcher::instance().start(name));
+}
+
+TEST_F(MainFrameTest, FocusGoesBackToTheOpenerWhenAFormOrPickerCloses)
+{
+    for (const QString &name : {u"Browse_Vesk"_s, u"Browse_Client"_s, u"Form_Vesk"_s, u"Browse_KBK"_s})
+        Launcher::instance().registerProcedure(name, [](const ProcedureCall &c) { return new FieldWindow(c); });
+    Main frame(buildDate(), fakeData());
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+
+    // Two lists; the user works in the first one's second field.
+    FieldWindow *list = startField(u"Browse_Vesk"_s);
+    FieldWindow *other = startField(u"Browse_Client"_s);
+    ASSERT_TRUE(list && other);
+    frame.mdiArea()->setActiveSubWindow(list->subWindow());
+    list->second->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list->second);
+
+    // A form called from the list, then a list picker called from the form.
+    auto *form = static_cast<FieldWindow *>(list->callProcedure(u"Form_Vesk"_s, Request::Insert, {}, {}));
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    form->second->setFocus();
+    QApplication::processEvents();
+    int answered = 0;
+    auto *picker = static_cast<FieldWindow *>(
+        form->callProcedure(u"Browse_KBK"_s, Request::Select, {}, [&](const ProcedureResult &) { ++answered; }));
+    ASSERT_NE(picker, nullptr);
+    QApplication::processEvents();
+
+    // The picker opens above the form, on its own, and has the focus; the
+    // form waits disabled.
+    EXPECT_EQ(picker->subWindow(), nullptr);
+    EXPECT_TRUE(picker->isWindow());
+    ASSERT_NE(picker->windowHandle(), nullptr);
+    EXPECT_EQ(picker->windowHandle()->transientParent(), form->windowHandle());
+    EXPECT_EQ(QApplication::activeWindow(), picker);
+    EXPECT_TRUE(picker->isEnabled());
+    EXPECT_FALSE(form->isEnabled());
+
+    picker->finish(Response::Completed);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(QApplication::activeWindow(), form);
+    EXPECT_EQ(QApplication::focusWidget(), form->second);
+
+    form->finish(Response::Cancelled);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), list->subWindow());
+    EXPECT_EQ(QApplication::focusWidget(), list->second);
+
+    // A list started from the menu hands back to the list the user was in.
+    frame.mdiArea()->setActiveSubWindow(other->subWindow());
+    other->second->setFocus();
+    FieldWindow *third = startField(u"Browse_KBK"_s);
+    ASSERT_NE(third, nullptr);
+    QApplication::processEvents();
+    third->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), other->second);
 }
 
 } // namespace

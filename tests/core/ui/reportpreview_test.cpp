@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QPrinterInfo>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,6 +222,11 @@ TEST(AskReportWindow, TabsAndAccept)
     EXPECT_FALSE(dialog->tabs()->isTabEnabled(2));
     EXPECT_FALSE(dialog->tabs()->isTabEnabled(5));
     EXPECT_FALSE(dialog->startField()->isVisible());
+    // A system without any printer says so; the file outputs stay usable.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        EXPECT_EQ(dialog->statusLabel()->text(), u"Принтер не установлен"_s);
+    }
+    EXPECT_NE(dialog->statusLabel()->text(), u"???"_s);
     dialog->tabs()->setCurrentIndex(4);
     EXPECT_EQ(dialog->targetLabel()->text(), u"PDF-файл (запись PDF средствами программы)"_s);
     dialog->copiesField()->setValue(3);

@@ -15,6 +15,8 @@
 #include "core/corewindowresources.h"
 #include "core/ui/browse_setup.h"
 #include "core/ui/form_setup.h"
+#include "core/ui/mainframe.h"
+#include "core/framestartdata.h"
 #include "core/ui/restoredefaults.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/notification.h"
@@ -95,6 +97,8 @@ TEST_F(SetupVariantWindowsTest, ChangeMendsABadOfficeSuiteDigitAndKeepsTheOthers
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), u"Изменить настройку ?"_s);
     EXPECT_TRUE(form->optionButton(u"LOC:S3"_s, 0)->isChecked());
+    EXPECT_EQ(form->optionButton(u"LOC:S3"_s, 0)->text(), u"DOCX (Microsoft Word)"_s);
+    EXPECT_EQ(form->optionButton(u"LOC:S3"_s, 1)->text(), u"ODT (LibreOffice Writer)"_s);
     EXPECT_TRUE(form->optionButton(u"LOC:S7"_s, 1)->isChecked());
     auto *noKind = qobject_cast<QCheckBox *>(form->control(u"SET:NOPRINTVP"_s));
     clickCheck(noKind);
@@ -184,6 +188,44 @@ TEST_F(SetupVariantWindowsTest, TheListCopiesAndMakesCurrent)
     expected.CURRENTX = 0;
     EXPECT_EQ(rows[2].rec, expected);
     EXPECT_EQ(list->list()->model()->rowCount(), 3);
+}
+
+TEST_F(SetupVariantWindowsTest, TheFramesCaptionFollowsTheCurrentVariantsFirmAtOnce)
+{
+    addFirm(1, u"ООО Первая"_s, 1);
+    addFirm(2, u"ООО Вторая"_s, 1);
+    addVariant(u"Первая"_s, 0);
+    TableRow<::SetUp> second = addVariant(u"Вторая"_s, 1);
+    ::SetUp changed = second.rec;
+    changed.PAY_OUT_DEFAULT = 2;
+    ASSERT_TRUE(setups()->update(second, changed).ok());
+
+    Main frame(day(2026, 8, 21), [] {
+        FrameInitData d;
+        const FrameStartData start = frameStartData();
+        if (start.firmFound)
+            d.defaultFirmName = start.firmName;
+        return d;
+    });
+    EXPECT_EQ(frame.windowTitle(), u"Orlam -> (ООО Вторая)"_s);
+    Launcher::instance().start(u"Browse_Setup"_s);
+    auto *list = newest<Browse_Setup>();
+    ASSERT_NE(list, nullptr);
+    list->list()->setCurrentRow(0);
+    QTest::mouseClick(list->button(u"current"_s), Qt::LeftButton);
+    EXPECT_EQ(frame.windowTitle(), u"Orlam -> (ООО Первая)"_s);
+
+    // A firm changed in the current variant's form shows at once too.
+    list->list()->setCurrentRow(0);
+    QTest::mouseClick(list->button(u"change"_s), Qt::LeftButton);
+    auto *form = newest<Form_Setup>();
+    ASSERT_NE(form, nullptr);
+    auto *firm = qobject_cast<QComboBox *>(form->control(u"LOC:NENT"_s));
+    ASSERT_NE(firm, nullptr);
+    firm->setCurrentIndex(firm->findData(2));
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), u"Orlam -> (ООО Вторая)"_s);
 }
 
 TEST_F(SetupVariantWindowsTest, F3OnAnEmptyListSaysSo)

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -35,13 +34,10 @@ protected:
         Database::dropShared(QString::fromUtf8(BrwMem::table().innerName));
         DataDictionary::setDataFolder({});
     }
-    // Shows a frame and waits for what the check after its first paint says.
-    int boxesAfterFirstPaint(ScriptedMessageBox &boxes, int waitMs)
+    // Starts the check and waits for what it says.
+    int boxesAfterTheCheck(ScriptedMessageBox &boxes, int waitMs)
     {
-        QWidget frame;
-        frame.resize(200, 100);
-        checkDataFileAfterFirstPaint(&frame);
-        frame.show();
+        checkDataFileInBackground();
         QElapsedTimer waited;
         waited.start();
         while (boxes.count() == 0 && waited.elapsed() < waitMs)
@@ -51,13 +47,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(StartupDataCheck, ADamagedPaymentsFileIsReportedAfterTheFrameIsShown)
+TEST_F(StartupDataCheck, ADamagedPaymentsFileIsReportedFromAWorker)
 {
     const QString path = DataDictionary::filePath(Vesk::table());
     ASSERT_TRUE(damageTablePage(path, "Vesk1"));
     ScriptedMessageBox boxes;
     boxes.answerDefaultWhenEmpty();
-    ASSERT_EQ(boxesAfterFirstPaint(boxes, 4000), 1);
+    ASSERT_EQ(boxesAfterTheCheck(boxes, 4000), 1);
     EXPECT_EQ(boxes.last().caption, u"Файл повреждён"_s);
     EXPECT_TRUE(Database::isDamaged(path));
 }
@@ -65,7 +61,7 @@ TEST_F(StartupDataCheck, ADamagedPaymentsFileIsReportedAfterTheFrameIsShown)
 TEST_F(StartupDataCheck, ASoundFileSaysNothing)
 {
     ScriptedMessageBox boxes;
-    EXPECT_EQ(boxesAfterFirstPaint(boxes, 1000), 0);
+    EXPECT_EQ(boxesAfterTheCheck(boxes, 1000), 0);
     EXPECT_FALSE(Database::isDamaged(DataDictionary::filePath(Vesk::table())));
 }
 

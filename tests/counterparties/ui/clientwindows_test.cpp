@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTest>
 #include <QDate>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include "support/waitfor.h"
 
 #include "core/bikcode.h"
 #include "core/biktown.h"
@@ -46,25 +49,13 @@
 #include "platform/ui/listview.h"
 #include "platform/workdate.h"
 #include "support/cannedhttpsserver.h"
+#include "support/openwindow.h"
 #include "support/scriptedmessagebox.h"
+#include "support/waitfor.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-template <class F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A key press and release as the keyboard sends them.
 void sendKey(QWidget *w, int key, const QString &text = {})
@@ -80,16 +71,6 @@ void typeText(QWidget *w, const QString &text)
 {
     for (const QChar ch : text)
         sendKey(w, Qt::Key_unknown, QString(ch));
-}
-
-template <class W>
-W *openWindowOf()
-{
-    const QList<WindowProcedure *> open = Launcher::instance().openWindows();
-    for (auto it = open.crbegin(); it != open.crend(); ++it)
-        if (auto *w = qobject_cast<W *>(*it))
-            return w;
-    return nullptr;
 }
 
 ProcedureCall makeCall(const QString &name, const QStringList &params, int request, std::any payload = {},
@@ -338,6 +319,32 @@ TEST_F(ClientWindowsTest, FormSaveRulesForThePersonFlag)
     }
 }
 
+TEST_F(ClientWindowsTest, TabFollowsTheFieldsInTheOrderTheCardShowsThem)
+{
+    TableRow<Clients> row;
+    row.rec = named(u"Новый"_s);
+    auto *form = static_cast<Form_Client *>(
+        Launcher::instance().call(makeCall(u"Form_Client"_s, {}, Request::Insert, row, [](const ProcedureResult &) {})));
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    QWidget *name = form->findChild<QWidget *>(u"PAY_1"_s);
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    const QStringList expected{u"BTEXTX1"_s, u"INN"_s, u"BKPP"_s, u"KPP"_s, u"LOC:NCVID"_s, u"NAME"_s, u"COLOR"_s,
+                               u"BCOLOR"_s, u"BANK1"_s, u"BIK1"_s, u"BIK2"_s, u"BUTTON10"_s, u"COUNT1"_s, u"COUNT2"_s,
+                               u"BUTTON11"_s};
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        // A spin box's focus sits in its inner line edit.
+        while (now && now->objectName().isEmpty() && now->parentWidget())
+            now = now->parentWidget();
+        visited << (now ? now->objectName() : QString());
+    }
+    EXPECT_EQ(visited, expected);
+}
+
 TEST_F(ClientWindowsTest, NameRefusesCharactersCp1251CannotHold)
 {
     ScriptedMessageBox boxes;
@@ -383,7 +390,8 @@ TEST_F(ClientWindowsTest, BankByBikFindsATypedBikWithLeadingBlanks)
     EXPECT_EQ(form->lineField(u"BIK1"_s)->text(), u"  044525225"_s);
     // The picker of the directory is not there yet: its path does nothing.
     EXPECT_EQ(Launcher::instance().isRegistered(u"Browse_BIK"_s), false);
-    EXPECT_EQ(form->button(u"EGRUL"_s)->isEnabled(), false);
+    // "Найти" is usable on a card being edited.
+    EXPECT_EQ(form->button(u"EGRUL"_s)->isEnabled(), true);
 }
 
 TEST_F(ClientWindowsTest, FullNameThroughTheTextEditor)

@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +28,7 @@
 #include "core/tablemanagers.h"
 #include "core/ui/coreresourcesregistration.h"
 #include "core/ui/listprocedures.h"
+#include "core/ui/listwindow.h"
 #include "payments/purposeblock.h"
 #include "payments/purposetext.h"
 #include "payments/ui/askpns.h"
@@ -86,7 +90,7 @@ public:
 protected:
     bool setUp() override
     {
-        g_calcStart = param(4);
+        g_calcStart = param(0);
         QTimer::singleShot(0, this, [this] {
             if (g_calcAnswer)
                 finish(Response::Completed, *g_calcAnswer);
@@ -626,7 +630,7 @@ TEST_F(FormVeskTest, KeypadPlusPicksTheCodeAndTheTaxPeriodWithoutTypingIt)
 
 TEST_F(FormVeskTest, PurposeAndCalculatorButtonsFollowTheMode)
 {
-    Launcher::instance().registerProcedure(u"CalcBig"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
+    Launcher::instance().registerProcedure(u"RunCalculator"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
     struct Case
     {
         const char *name;
@@ -669,7 +673,7 @@ TEST_F(FormVeskTest, CalculatorAnswerBecomesTheAmount)
         o->form->close();
         settle();
     }
-    Launcher::instance().registerProcedure(u"CalcBig"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
+    Launcher::instance().registerProcedure(u"RunCalculator"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
     auto o = open(Request::Insert, reserve());
     ASSERT_NE(o->form, nullptr);
     QLineEdit *amount = o->form->lineField(u"S1"_s);
@@ -763,6 +767,75 @@ TEST_F(FormVeskTest, ADamagedPageOfThePaymentsShowsTheDamagedFileMessageAndStops
     ASSERT_FALSE(checked.ok());
     EXPECT_EQ(checked.error().code, RuntimeError::FileCorrupt);
     EXPECT_EQ(checked.error().messageNo, 26);
+}
+
+} // namespace
+
+namespace {
+
+// Inside the frame the document form is a dialog of its own: the lists it
+// calls open above it, not in the frame underneath, take the focus, and
+// answer it; meanwhile the form waits disabled.
+TEST_F(FormVeskTest, PickersOpenAboveTheFormAndAnswerIt)
+{
+    CodKBK code;
+    code.NUMBER = u"18201061201010000510"_s;
+    code.NAME = u"Единый налоговый платеж"_s;
+    ASSERT_TRUE(m_tables->table<CodKBK>().value()->insert(code).ok());
+    Remark tpl;
+    tpl.NUMBER = 1;
+    tpl.NAME = u"Аренда"_s;
+    tpl.REMARK = u"Оплата аренды"_s;
+    tpl.TYPE_INS = u"Заменить"_s;
+    ASSERT_TRUE(m_tables->table<Remark>().value()->insert(tpl).ok());
+
+    QMainWindow frame;
+    auto *area = new QMdiArea(&frame);
+    frame.setCentralWidget(area);
+    Launcher::instance().setMdiArea(area);
+    frame.show();
+    auto o = open(Request::Insert, reserve());
+    ASSERT_NE(o->form, nullptr);
+    settle();
+
+    struct Case
+    {
+        const char *button;
+        const char *field;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"CALLLOOKUP:2", "P104", u"18201061201010000510"_s},
+        {"CALLREMARK", "REMARK", u"Оплата аренды"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *button = o->form->findChild<QPushButton *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        settle();
+        WindowProcedure *picker = Launcher::instance().openWindows().last();
+        ASSERT_NE(picker, o->form);
+        EXPECT_EQ(picker->subWindow(), nullptr);
+        EXPECT_TRUE(area->subWindowList().isEmpty());
+        ASSERT_TRUE(picker->isWindow());
+        ASSERT_NE(picker->windowHandle(), nullptr);
+        EXPECT_EQ(picker->windowHandle()->transientParent(), o->form->windowHandle());
+        EXPECT_EQ(QApplication::activeWindow(), picker);
+        EXPECT_FALSE(o->form->isEnabled());
+
+        auto *list = qobject_cast<ListWindow *>(picker);
+        ASSERT_NE(list, nullptr);
+        list->list()->setCurrentRow(0);
+        list->chooseCurrent();
+        settle();
+        EXPECT_TRUE(o->form->isEnabled());
+        EXPECT_EQ(QApplication::activeWindow(), o->form);
+        const QString value = c.field == std::string_view("REMARK") ? o->form->purposeField()->toPlainText()
+                                                                     : o->form->lineField(QString::fromLatin1(c.field))->text();
+        EXPECT_EQ(value.trimmed(), c.expected);
+    }
+    Launcher::instance().setMdiArea(nullptr);
 }
 
 } // namespace
