@@ -23,6 +23,7 @@
 #include "core/programstartup.h"
 #include "core/tablemanagers.h"
 #include "core/ui/mainframe.h"
+#include "core/ui/startupdatacheck.h"
 #include "payments/veskdatasession.h"
 #include "platform/commandline.h"
 #include "platform/daynumber.h"
@@ -110,6 +111,7 @@ int main(int argc, char **argv)
             VeskDataSession::startProcessSession(DataDictionary::dataFolder());
         });
         QObject::connect(&frame, &Main::firstPainted, &frame, [&startTables] { startTables.reset(); });
+        QObject::connect(&frame, &Main::firstPainted, &frame, [] { checkDataFileInBackground(); });
         frame.show();
         if (quitAfterShow)
             QTimer::singleShot(0, &frame, [&frame] { frame.close(); });

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -294,6 +295,23 @@ Result<bool> fillVesk(TableManagers &tables, Database &db)
     return true;
 }
 
+// The file behind a path (device and inode), to tell a file from one put in
+// its place.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool valid() const { return inode != 0; }
+    bool operator==(const FileIdentity &) const = default;
+    static FileIdentity of(const QString &path)
+    {
+        struct stat st{};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return {quint64(st.st_dev), quint64(st.st_ino)};
+    }
+};
+
 void removeDatabaseFiles(const QString &path)
 {
     for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
@@ -356,8 +374,12 @@ Result<bool> CreateNewBase()
     }
 
     const QString veskPath = DataDictionary::filePath(Vesk::table());
-    const bool existed = QFileInfo::exists(veskPath);
+    // An empty file is a creation that failed before its first write: made
+    // anew here, and removed again like a file of our own if that fails.
+    const QFileInfo before(veskPath);
+    const bool existed = before.exists() && before.size() > 0;
     std::weak_ptr<Database> connection;
+    FileIdentity made;
     Result<bool> result = false;
     {
         TableManagers tables;
@@ -366,12 +388,14 @@ Result<bool> CreateNewBase()
             result = existed ? db.error() : creationError(veskPath, db.error());
         } else {
             connection = db.value();
+            made = FileIdentity::of(veskPath);
             result = fillVesk(tables, *db.value());
         }
     }
     // Once every connection is closed, a vesk.dat made by this call goes
-    // again: nothing half-made stays behind.
-    if (!result && !existed && connection.expired())
+    // again: nothing half-made stays behind. Only the file this call made,
+    // and only while it is still the one at that path.
+    if (!result && !existed && connection.expired() && made.valid() && FileIdentity::of(veskPath) == made)
         removeDatabaseFiles(veskPath);
     return result;
 }

@@ -13,8 +13,9 @@ struct TableDef;
 //
 // Returns true when the records were written, false when a table already
 // held records (nothing is added then). On an error nothing is written, and
-// a vesk.dat that this call created is removed again, so that the next start
-// tries anew; the error (message 12 for a file that cannot be created) is for
+// a vesk.dat that this call created (or found empty) is removed again, so
+// that the next start tries anew, but only while it is still the file this
+// call made; the error (message 12 for a file that cannot be created) is for
 // the caller to show.
 Result<bool> CreateNewBase();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/result.h"
 
 // Makes the data folder ready before the frame opens: a first start without
@@ -10,9 +12,14 @@
 // by the windows that use them. The error is the message to show
 // (ErrorManager::throwError) before the program stops; nothing is written
 // then.
+//
+// Copies started together take turns here (a lock across processes on
+// dataFolderOpenLockPath()): only one creates a new database, the others
+// wait and open it. An empty vesk.dat is made into a new database.
 Result<void> openDataFolder();
 
 class TableManagers;
 // The same through the caller's tables, which keep vesk.dat open for what
 // the start reads next.
 Result<void> openDataFolder(TableManagers &tables);
+QString dataFolderOpenLockPath();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -196,6 +197,17 @@ Setting<QString> directoryAddress()
     return Setting<QString>{u"Address"_s, u"https://www.bik-info.ru"_s, u"BIKDirectory"_s, SettingKind::Config};
 }
 
+Setting<qint64> maxDirectorySize()
+{
+    return Setting<qint64>{u"MaxSize"_s, 32 * 1024 * 1024, u"BIKDirectory"_s, SettingKind::Config};
+}
+
+qint64 directorySizeLimit()
+{
+    const qint64 limit = maxDirectorySize().value();
+    return limit > 0 ? limit : maxDirectorySize().defaultValue();
+}
+
 QString directoryUrl()
 {
     QString base = directoryAddress().value().trimmed();
@@ -226,6 +238,7 @@ TextResult HttpGetText(const QString &url, const BikLoadOptions &options)
     request.url = url.trimmed();
     request.connectTimeoutMs = options.connectTimeoutMs;
     request.timeoutMs = options.timeoutMs;
+    request.maxResponseSize = directorySizeLimit();
     const HttpResponse response = client.perform(request);
 
     if (response.cancelled || isCancelled(options)) {
@@ -264,6 +277,14 @@ TextResult ReadFileText(const QString &fileName, qint64 bytes)
     QFile file(fileName);
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return out;
+    // A file far beyond any directory would be read whole into memory.
+    const qint64 limit = directorySizeLimit();
+    if (file.size() > limit && (bytes <= 0 || bytes > limit)) {
+        out.boxes.append(warningBox(u"Файл "_s + QDir::toNativeSeparators(fileName) + u" больше допустимого размера ("_s
+                                        + QString::number(limit) + u" байт) !"_s,
+                                    kProblem));
+        return out;
+    }
     out.text = bytes > 0 ? file.read(bytes) : file.readAll();
     if (file.error() != QFileDevice::NoError)
         out.text.clear();

@@ -69,6 +69,10 @@ const QStringList &fieldNames();
 // its path "/base/base.xml".
 Setting<QString> directoryAddress();
 QString directoryUrl();
+// The largest directory taken, downloaded or read from a file, in bytes
+// (configuration; 32 MB unless set, and when set to nothing sensible).
+Setting<qint64> maxDirectorySize();
+qint64 directorySizeLimit();
 
 // Directory dates accepted, inclusive: 01.01.2000 and 01.01.2070.
 DayNumber firstVersionDate();
@@ -84,7 +88,9 @@ struct TextResult
 
 // GETs `url`; a transfer error, an HTTP error or an empty answer gives no text.
 TextResult HttpGetText(const QString &url, const BikLoadOptions &options = {});
-// Reads `bytes` bytes of the file (0 or less: the whole file).
+// Reads `bytes` bytes of the file (0 or less: the whole file). A file larger
+// than directorySizeLimit() is refused with a box, unless only a part within
+// the limit is asked for.
 TextResult ReadFileText(const QString &fileName, qint64 bytes = 0);
 
 // Checks and reads the "biks" text and replaces the tables. The tables are

@@ -325,23 +325,48 @@ Result<qsizetype> XmlReader::toQueue(const QString &rowTag, const QStringList &f
         record[it->second] = QString::fromUtf8(value);
         pending = true;
     };
-    // Maps one element at `path` below the row ("" for the row itself).
-    std::function<void(const pugi::xml_node &, const std::string &)> mapElement =
-        [&](const pugi::xml_node &element, const std::string &path) {
-            for (pugi::xml_attribute a : element.attributes()) {
+    // No field lies deeper than the deepest name asked for, so the walk below
+    // a row stops there: a document nested thousands of levels deep costs no
+    // more than a flat one.
+    size_t deepest = 0;
+    for (const auto &[path, index] : fieldOf)
+        if (!path.empty())
+            deepest = std::max(deepest, size_t(std::count(path.begin(), path.end(), '/')) + 1);
+    struct Visit
+    {
+        pugi::xml_node element;
+        std::string path;   // "" for the row itself
+        size_t depth;
+    };
+    std::vector<Visit> visits;
+    // Maps one row: its elements in document order, each with its attributes
+    // and first text, walked without recursion.
+    auto mapRow = [&](const pugi::xml_node &row) {
+        visits.clear();
+        visits.push_back({row, std::string(), 0});
+        while (!visits.empty()) {
+            Visit v = std::move(visits.back());
+            visits.pop_back();
+            for (pugi::xml_attribute a : v.element.attributes()) {
                 const std::string name = localName(a.name());
-                setField(path.empty() ? name : path + '/' + name, a.value());
+                setField(v.path.empty() ? name : v.path + '/' + name, a.value());
             }
-            pugi::xml_node first = element.first_child();
+            pugi::xml_node first = v.element.first_child();
             if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-                setField(path, first.value());
-            for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+                setField(v.path, first.value());
+            if (v.depth >= deepest)
+                continue;
+            // Children pushed last-first, so they come off in document order.
+            const size_t mark = visits.size();
+            for (pugi::xml_node c = v.element.first_child(); c; c = c.next_sibling()) {
                 if (c.type() != pugi::node_element)
                     continue;
                 const std::string name = localName(c.name());
-                mapElement(c, path.empty() ? name : path + '/' + name);
+                visits.push_back({c, v.path.empty() ? name : v.path + '/' + name, v.depth + 1});
             }
-        };
+            std::reverse(visits.begin() + qsizetype(mark), visits.end());
+        }
+    };
 
     int shown = 0;
     const qsizetype total = qsizetype(rows.size());
@@ -350,7 +375,7 @@ Result<qsizetype> XmlReader::toQueue(const QString &rowTag, const QStringList &f
             return Error(Cancelled, 0);
         record = XmlRecord(fields.size());
         pending = false;
-        mapElement(rows[size_t(i)], std::string());
+        mapRow(rows[size_t(i)]);
         if (pending)
             queue.push_back(std::move(record));
         const int percent = int((i + 1) * 100 / total);

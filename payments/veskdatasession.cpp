@@ -63,7 +63,21 @@ bool VeskDataSession::begin()
     m_haveFolder = m_folderLock->tryLock(0);
     if (!m_haveFolder)
         m_folderLock.reset();
+    else
+        removeStaleSessionLocks();
     return true;
+}
+
+void VeskDataSession::removeStaleSessionLocks() const
+{
+    // A killed copy leaves its lock file behind; probing one whose session
+    // is over removes it. Only names a session could have are looked at.
+    const QDir sessions(QDir(m_folder).filePath(u"Sessions"_s));
+    for (const QString &name : sessions.entryList({u"*.lock"_s}, QDir::Files)) {
+        const QString token = name.chopped(5);
+        if (token != m_token && !QUuid::fromString(token).isNull())
+            sessionRuns(m_folder, token);
+    }
 }
 
 bool VeskDataSession::hasFolderLock() const

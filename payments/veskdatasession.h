@@ -15,8 +15,8 @@ class TableManagers;
 // marks the documents this copy reserves for its inserts (VeskReserve).
 //
 // At start, and only when it got the folder lock, the session removes the
-// documents still marked by sessions that no longer run: inserts whose
-// program died with the form open. A reservation of a copy that still runs
+// documents still marked by sessions that no longer run (inserts whose
+// program died with the form open) and the lock files those sessions left. A reservation of a copy that still runs
 // is never touched, whether that copy holds the folder lock or not.
 //
 // app/main.cpp announces the session once the data folder is known and
@@ -60,6 +60,7 @@ public:
     static bool sessionRuns(const QString &dataFolder, const QString &token);
 
 private:
+    void removeStaleSessionLocks() const;
     static QString sessionLockPath(const QString &dataFolder, const QString &token);
 
     QString m_folder;

@@ -2,12 +2,17 @@
 
 #include <map>
 
+#include <sys/vfs.h>
+
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <QThread>
 
 #include "platform/runtimeerrors.h"
 #include "platform/transaction.h"
@@ -105,6 +110,12 @@ Database::Schema schemaFor(const QString &fileName)
     return it == schemas().end() ? Database::Schema{} : it->second;
 }
 
+QSet<QString> &damagedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
 QByteArray sharedUri(const QString &name)
 {
     return "file:/mervo-mem-" + name.toUtf8().toPercentEncoding() + "?vfs=memdb";
@@ -159,7 +170,7 @@ Database::~Database()
 }
 
 Result<std::shared_ptr<Database>> Database::make(const QByteArray &target, int flags, const QString &fileName,
-                                                 bool memory, bool wal)
+                                                 bool memory)
 {
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(target.constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -175,16 +186,6 @@ Result<std::shared_ptr<Database>> Database::make(const QByteArray &target, int f
     std::shared_ptr<Database> db(new Database(raw, fileName, memory));
     db->setBusyTimeout(10000);
     sqlite3_create_collation_v2(raw, "RUFOLD", SQLITE_UTF8, nullptr, &ruFoldCollation, nullptr);
-    if (wal) {
-        // The journal mode is the first thing that reads the file: a file that
-        // is not a database fails here.
-        if (auto r = db->exec("PRAGMA journal_mode=WAL"); !r) {
-            Error e = r.error();
-            e.messageNo = 29;
-            return e;
-        }
-        db->exec("PRAGMA synchronous=NORMAL");
-    }
     return db;
 }
 
@@ -195,20 +196,127 @@ Result<std::shared_ptr<Database>> Database::open(const QString &path)
     if (auto it = cache.find(absolute); it != cache.end())
         if (auto db = it->second.lock())
             return db;
-    QDir().mkpath(QFileInfo(absolute).absolutePath());
-    auto db = make(QFile::encodeName(absolute), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, absolute, false, true);
+    // A file the user may not write is refused before SQLite opens it: it
+    // would start read-only, fail at every later write and leave side files
+    // that block the next open.
+    const QFileInfo info(absolute);
+    // A file without its write permission counts as read-only even for an
+    // administrator, whom the system would let write it.
+    if (info.exists() && (!info.isFile() || !info.isWritable() || !(info.permissions() & QFile::WriteOwner)))
+        return Error(RuntimeError::AccessDenied, 29, u"the file may not be written"_s).arg(u"File"_s, absolute);
+    QDir().mkpath(info.absolutePath());
+    auto db = make(QFile::encodeName(absolute), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, absolute, false);
     if (!db)
         return db;
-    if (auto r = db.value()->applySchema(QFileInfo(absolute).fileName()); !r)
+    // Nothing is written into a file that is not ours: a database with
+    // tables but without our schema stamp is another program's. The read
+    // also refuses a file that is no database at all.
+    if (auto ours = db.value()->checkOwnFile(); !ours)
+        return ours.error();
+    if (auto r = db.value()->setJournalMode(!onNetworkFileSystem(info.absolutePath())); !r)
+        return r.error();
+    if (auto r = db.value()->applySchema(info.fileName()); !r)
         return r.error();
     cache[absolute] = db.value();
     return db;
 }
 
+Result<void> Database::checkOwnFile()
+{
+    sqlite3_stmt *s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db,
+                                "SELECT count(*), count(CASE WHEN type = 'table' AND name = '_mervo_schema' THEN 1 END) "
+                                "FROM sqlite_schema",
+                                -1, &s, nullptr);
+    int entries = 0;
+    int stamps = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            entries = sqlite3_column_int(s, 0);
+            stamps = sqlite3_column_int(s, 1);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_OK) {
+        Error e = error(rc, 29);
+        if (!e.code)
+            e.code = RuntimeError::BadFileStructure;
+        return e;
+    }
+    if (entries > 0 && stamps == 0)
+        return Error(RuntimeError::BadFileStructure, 29, u"the file holds tables of another program"_s)
+            .arg(u"File"_s, m_fileName);
+    return {};
+}
+
+Result<void> Database::setJournalMode(bool wal)
+{
+    // WAL on the local disk; its shared memory does not work across machines,
+    // so a file on a network share keeps the rollback journal. Changing the
+    // mode needs the file to itself: a copy opening the same file at this
+    // moment makes SQLite give up at once whatever the busy time-out, so the
+    // attempt is repeated for as long as that time-out.
+    const char *sql = wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        auto r = exec(sql);
+        if (r) {
+            if (wal)
+                exec("PRAGMA synchronous=NORMAL");
+            return {};
+        }
+        if (r.error().code != RuntimeError::FileLocked || waited.elapsed() >= m_busyMs) {
+            Error e = r.error();
+            e.messageNo = 29;
+            return e;
+        }
+        QThread::msleep(20);
+    }
+}
+
+namespace {
+
+std::optional<bool> &networkOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+} // namespace
+
+void Database::setNetworkFileSystemForTests(std::optional<bool> network)
+{
+    QMutexLocker lock(&registryMutex());
+    networkOverride() = network;
+}
+
+bool Database::onNetworkFileSystem(const QString &folder)
+{
+    {
+        QMutexLocker lock(&registryMutex());
+        if (networkOverride())
+            return *networkOverride();
+    }
+    struct statfs fs{};
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:        // NFS
+    case 0x517BUL:        // SMB
+    case 0xFF534D42UL:    // CIFS
+    case 0xFE534D42UL:    // SMB2
+        return true;
+    default:
+        return false;
+    }
+}
+
 Result<std::shared_ptr<Database>> Database::openMemory()
 {
-    return make(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, u":memory:"_s, true,
-                false);
+    return make(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, u":memory:"_s, true);
 }
 
 Result<std::shared_ptr<Database>> Database::openShared(const QString &name)
@@ -249,7 +357,7 @@ Result<std::shared_ptr<Database>> Database::openUri(const QByteArray &uri, const
     if (auto it = cache.find(key); it != cache.end())
         if (auto db = it->second.lock())
             return db;
-    auto db = make(uri, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, displayName, true, false);
+    auto db = make(uri, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, displayName, true);
     if (!db)
         return db;
     db.value()->m_keepAlive = std::move(keepAlive);
@@ -421,8 +529,45 @@ int Database::runtimeCode(int sqliteCode)
     }
 }
 
+void Database::markDamaged(const QString &fileName)
+{
+    QMutexLocker lock(&registryMutex());
+    damagedFiles().insert(fileName);
+}
+
+bool Database::isDamaged(const QString &fileName)
+{
+    QMutexLocker lock(&registryMutex());
+    return damagedFiles().contains(fileName);
+}
+
+Result<void> Database::quickCheck()
+{
+    sqlite3_stmt *s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
+    QString first;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            first = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_OK)
+        return error(rc, 26);
+    if (first != u"ok") {
+        if (!m_memory)
+            markDamaged(m_fileName);
+        return Error(RuntimeError::FileCorrupt, 26, first).arg(u"File"_s, m_fileName);
+    }
+    return {};
+}
+
 Error Database::error(int sqliteCode, int messageNo) const
 {
+    if (!m_memory && ((sqliteCode & 0xff) == SQLITE_CORRUPT || (sqliteCode & 0xff) == SQLITE_NOTADB))
+        markDamaged(m_fileName);
     Error e(runtimeCode(sqliteCode), messageNo, QString::fromUtf8(sqlite3_errmsg(m_db)));
     if (e.text.isEmpty() || (sqliteCode & 0xff) != (sqlite3_errcode(m_db) & 0xff))
         e.text = QString::fromUtf8(sqlite3_errstr(sqliteCode));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +44,24 @@ public:
 
     // The calling thread's connection to the file at `path` (made absolute),
     // created with its folder when missing. Errors: message 29 with the
-    // runtime code of the cause (2, 5, 32, 36, 47, 90).
+    // runtime code of the cause (2, 5, 32, 36, 47, 90): a file the user may
+    // not write is refused with code 5, another program's database (tables
+    // but no schema stamp of ours) with code 47, both before anything is
+    // written. The journal is WAL on a local disk and the rollback journal
+    // on a network file system (NFS, SMB/CIFS).
     static Result<std::shared_ptr<Database>> open(const QString &path);
+    // Whether `folder` is on a network file system. Tests force the answer
+    // with setNetworkFileSystemForTests (nullopt: look again).
+    static bool onNetworkFileSystem(const QString &folder);
+
+    // Files found damaged in this run (a read that met a damaged page, or the
+    // check at start): nothing writes into them any more (Transaction refuses
+    // with code 36), so that what is left is not made worse.
+    static void markDamaged(const QString &fileName);
+    static bool isDamaged(const QString &fileName);
+    // Runs SQLite's quick check on the file: code 36 when it is damaged.
+    Result<void> quickCheck();
+    static void setNetworkFileSystemForTests(std::optional<bool> network);
     // A fresh private ":memory:" database.
     static Result<std::shared_ptr<Database>> openMemory();
     // The calling thread's connection to the process-wide memory database
@@ -115,7 +132,9 @@ public:
 private:
     Database(sqlite3 *db, QString fileName, bool memory);
     static Result<std::shared_ptr<Database>> make(const QByteArray &target, int flags, const QString &fileName,
-                                                  bool memory, bool wal);
+                                                  bool memory);
+    Result<void> checkOwnFile();
+    Result<void> setJournalMode(bool wal);
 
     sqlite3 *m_db = nullptr;
     QString m_fileName;

@@ -14,6 +14,10 @@ Transaction::Transaction(Database &db, int lockTimeoutSeconds) : m_db(db)
         m_started = true;
         return;
     }
+    if (!db.isMemory() && Database::isDamaged(db.fileName())) {
+        m_error = Error(RuntimeError::FileCorrupt, 27, u"the file was found damaged"_s).arg(u"File"_s, db.fileName());
+        return;
+    }
     if (auto r = db.runBeforeWriteHook(lockTimeoutSeconds * 1000); !r) {
         m_error = r.error();
         m_error.messageNo = 27;

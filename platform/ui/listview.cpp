@@ -22,6 +22,7 @@
 #include "platform/ui/fontscaling.h"
 #include "platform/ui/groupheaderview.h"
 #include "platform/ui/listcelldelegate.h"
+#include "platform/ui/listreaderrors.h"
 #include "platform/ui/programicon.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,6 +61,7 @@ void prepareTable(QTableView *t)
 ListView::ListView(QWidget *parent) : QWidget(parent)
 {
     m_model = new WindowedListModel(this);
+    reportListReadErrors(m_model);
     m_model->setIconProvider([this](int slot) { return iconOf(slot); });
     m_model->setNamedIconProvider([this](const QString &name) { return iconNamed(name); });
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -369,6 +370,89 @@ TEST_F(NewBaseTest, NewerSchemaIsRefused)
     EXPECT_EQ(opened.error().code, RuntimeError::BadFileStructure);
     const QString text = ErrorManager::instance().formatMessage(opened.error());
     EXPECT_TRUE(text.contains(u"более новой версией программы"_s)) << text.toStdString();
+}
+
+QByteArray checksum(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs SQL on a file with SQLite itself, outside the program's storage.
+void rawExec(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+}
+
+TEST_F(NewBaseTest, AnotherProgramsDatabaseOrTableIsRefusedAndLeftExactlyAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        bool ourBase;      // made by the program first
+        const char *sql;   // then changed by another program
+    };
+    for (const Case &c : {Case{"foreign file", false, "CREATE TABLE customers(id INTEGER, name TEXT);"
+                                                      "INSERT INTO customers VALUES(1, 'x');"},
+                          Case{"foreign Vesk1", true, "DROP TABLE Vesk1;"
+                                                      "CREATE TABLE Vesk1(NUMBER INTEGER, WHAT TEXT);"}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(veskPath());
+        if (c.ourBase) {
+            ASSERT_TRUE(CreateNewBase().ok());
+            m_tables = std::make_unique<TableManagers>();
+        }
+        rawExec(veskPath(), c.sql);
+        const QByteArray before = checksum(veskPath());
+
+        auto opened = openDataFolder();
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().messageNo, 29);
+        EXPECT_EQ(opened.error().code, RuntimeError::BadFileStructure);
+        EXPECT_TRUE(ErrorManager::instance().formatMessage(opened.error()).contains(u"Неверная структура файла"_s));
+        EXPECT_EQ(checksum(veskPath()), before);
+        EXPECT_FALSE(QFileInfo::exists(veskPath() + u"-wal"_s));
+    }
+}
+
+TEST_F(NewBaseTest, AnEmptyVeskDatIsMadeIntoANewDatabase)
+{
+    QFile empty(veskPath());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    auto opened = openDataFolder();
+    ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
+    EXPECT_EQ(all<::SetUp>().size(), 1u);
+    EXPECT_EQ(all<Remark>().size(), 4u);
+    EXPECT_EQ(all<Chem>().size(), 3u);
+}
+
+TEST_F(NewBaseTest, AReadOnlyVeskDatIsReportedAndLeavesNoSideFiles)
+{
+    ASSERT_TRUE(CreateNewBase().ok());
+    m_tables = std::make_unique<TableManagers>();
+    ASSERT_TRUE(QFile::setPermissions(veskPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = checksum(veskPath());
+    auto opened = openDataFolder();
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().messageNo, 29);
+    EXPECT_EQ(opened.error().code, RuntimeError::AccessDenied);
+    EXPECT_EQ(ErrorManager::instance().request(opened.error()).text,
+              u"Файл "_s + veskPath() + u" не может быть открыт.  Ошибка: Нет доступа."_s);
+    EXPECT_EQ(checksum(veskPath()), before);
+    for (const QString &side : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
+        EXPECT_FALSE(QFileInfo::exists(veskPath() + side)) << side.toStdString();
+
+    // Made writable again, it opens.
+    ASSERT_TRUE(QFile::setPermissions(veskPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    EXPECT_TRUE(openDataFolder().ok());
 }
 
 } // namespace

@@ -395,6 +395,43 @@ TEST_F(BikLoadTest, FileThatCannotBeReadSaysSo)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(BikLoadTest, AFileBeyondTheSizeLimitIsRefusedUnread)
+{
+    const Snapshot before = loadStartingDirectory();
+    QString rows;
+    for (int i = 0; i < 40; ++i)
+        rows += bank(u"0455%1"_s.arg(i, 5, 10, QChar(u'0')), u"Банк"_s);
+    const QByteArray text = biks(rows);
+    const QString name = QDir(m_dir.path()).filePath(u"base.xml"_s);
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    struct Case
+    {
+        qint64 limit;
+        Outcome outcome;
+    };
+    for (const Case &c : {Case{text.size() - 1, Outcome::NoText}, Case{text.size(), Outcome::Loaded}}) {
+        SCOPED_TRACE(c.limit);
+        BikDirectoryLoad::maxDirectorySize().setValue(c.limit);
+        const BikLoadResult r = BikDirectoryLoad::loadFromFile(name);
+        EXPECT_EQ(r.outcome, c.outcome);
+        if (c.outcome == Outcome::NoText) {
+            ASSERT_EQ(r.boxes.size(), 2);
+            EXPECT_EQ(r.boxes[0].text, u"Файл "_s + QDir::toNativeSeparators(name) + u" больше допустимого размера ("_s
+                                           + QString::number(c.limit) + u" байт) !"_s);
+            EXPECT_EQ(r.boxes[1].text, u"Ошибка загрузки XML файла !"_s);
+            EXPECT_EQ(snapshot(), before);
+        } else {
+            EXPECT_EQ(snapshot().banks.size(), 40u);
+        }
+    }
+    BikDirectoryLoad::maxDirectorySize().remove();
+    EXPECT_EQ(BikDirectoryLoad::directorySizeLimit(), 32 * 1024 * 1024);
+}
+
 TEST_F(BikLoadTest, DownloadsTheDirectoryFromTheConfiguredSite)
 {
     EXPECT_EQ(BikDirectoryLoad::directoryUrl(), u"https://www.bik-info.ru/base/base.xml"_s);

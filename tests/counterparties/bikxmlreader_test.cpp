@@ -127,6 +127,25 @@ TEST(XmlReader, MapsPathsTextsAndEmptyRowsByTheRules)
     EXPECT_EQ(readRows(text, u"row"_s, fields), expected);
 }
 
+TEST(XmlReader, ElementsNestedThirtyThousandDeepAreReadWithoutCrashing)
+{
+    // Deep chains inside a row and between rows, as a hostile file would have.
+    constexpr int depth = 30000;
+    QByteArray chain;
+    for (int i = 0; i < depth; ++i)
+        chain += "<x>";
+    chain += "deep";
+    for (int i = 0; i < depth; ++i)
+        chain += "</x>";
+    const QByteArray text = "<biks><bik bik=\"044525225\"><ks>30101810400000000225</ks>" + chain
+                            + "</bik><other>" + chain + "</other><bik bik=\"044525593\"/></biks>";
+    const std::vector<XmlRecord> expected = {
+        {u"044525225"_s, u"30101810400000000225"_s, QString(), QString()},
+        {u"044525593"_s, QString(), QString(), QString()},
+    };
+    EXPECT_EQ(readRows(text), expected);
+}
+
 TEST(XmlReader, QueueIsAppendedToAndNeedsADocument)
 {
     XmlReader reader;

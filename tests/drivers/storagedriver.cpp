@@ -5,13 +5,24 @@
 //   storage_driver protected-insert <file> <password> <count> <tag> <pause ms>
 //       inserts <count> records titled "<tag> <i>", one write each and a
 //       pause after each, into an owner-protected file.
+//   storage_driver open-folder <folder> <start at>
+//       makes the data folder ready as the program does at start, beginning
+//       at the given time (milliseconds since the epoch), so that two
+//       processes begin together.
+//   storage_driver hold-lock <lock file>
+//       takes a lock file as a session does, prints "locked" and waits to be
+//       killed.
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLockFile>
 #include <QStringList>
 
+#include "core/datadictionary.h"
+#include "core/opendatafolder.h"
 #include "platform/protectedfile.h"
 #include "tests/drivers/driverrecords.h"
 
@@ -49,6 +60,33 @@ int protectedInsert(const QStringList &args)
     return 0;
 }
 
+int openFolder(const QStringList &args)
+{
+    if (args.size() != 2)
+        return fail(u"open-folder <folder> <start at>"_s);
+    DataDictionary::setDataFolder(args[0]);
+    const qint64 startAt = args[1].toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < startAt)
+        std::this_thread::yield();
+    if (auto r = openDataFolder(); !r)
+        return fail(u"%1 (code %2, message %3)"_s.arg(r.error().text).arg(r.error().code).arg(r.error().messageNo));
+    return 0;
+}
+
+int holdLock(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(u"hold-lock <lock file>"_s);
+    QLockFile lock(args[0]);
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return fail(u"the lock is taken"_s);
+    std::printf("locked\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,5 +98,9 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     if (command == u"protected-insert"_s)
         return protectedInsert(args);
+    if (command == u"open-folder"_s)
+        return openFolder(args);
+    if (command == u"hold-lock"_s)
+        return holdLock(args);
     return fail(u"unknown command "_s + command);
 }

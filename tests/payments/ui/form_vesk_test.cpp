@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "core/clients.h"
 #include "core/codkbk.h"
 #include "core/datadictionary.h"
@@ -39,12 +41,15 @@
 #include "payments/ui/vesk_purposecommands.h"
 #include "payments/veskdocuments.h"
 #include "platform/database.h"
+#include "platform/runtimeerrors.h"
+#include "platform/transaction.h"
 #include "platform/fieldtext.h"
 #include "platform/messagebox.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/workdate.h"
+#include "support/damagedpage.h"
 #include "support/scriptedmessagebox.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -730,6 +735,38 @@ TEST_F(FormVeskTest, TheFormAndTheCommandsCountTheSame800Characters)
     ASSERT_NE(again->form, nullptr);
     EXPECT_EQ(again->form->purposeField()->toPlainText(), PurposeText::toEditor(remark));
     EXPECT_EQ(again->form->purposeLength()->text(), u"800"_s);
+}
+
+TEST_F(FormVeskTest, ADamagedPageOfThePaymentsShowsTheDamagedFileMessageAndStopsWrites)
+{
+    for (int i = 0; i < 20; ++i)
+        saved(2);
+    const QString path = DataDictionary::filePath(Vesk::table());
+    m_tables.reset();
+    ASSERT_TRUE(damageTablePage(path, "Vesk1"));
+    ASSERT_FALSE(Database::isDamaged(path));
+
+    ScriptedMessageBox boxes;
+    boxes.answerDefaultWhenEmpty();
+    auto *list = qobject_cast<Browse_Vesk *>(Launcher::instance().start(u"Browse_Vesk"_s));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().caption, u"Файл повреждён"_s);
+    EXPECT_TRUE(boxes.last().text.startsWith(u"Повреждена структура файла "_s + path)) << boxes.last().text.toStdString();
+
+    // Nothing writes into it any more, and the check at start finds it too.
+    EXPECT_TRUE(Database::isDamaged(path));
+    auto db = Database::open(path);
+    ASSERT_TRUE(db.ok());
+    Transaction tx(*db.value(), 1);
+    EXPECT_FALSE(tx.ok());
+    EXPECT_EQ(tx.error().code, RuntimeError::FileCorrupt);
+    auto checked = db.value()->quickCheck();
+    ASSERT_FALSE(checked.ok());
+    EXPECT_EQ(checked.error().code, RuntimeError::FileCorrupt);
+    EXPECT_EQ(checked.error().messageNo, 26);
 }
 
 } // namespace
