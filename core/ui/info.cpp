@@ -11,6 +11,7 @@
 #include "core/ui/headinglabel.h"
 #include "core/ui/mainframe.h"
 #include "core/welcomecount.h"
+#include "platform/ui/widgetmessagebox.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/notification.h"
 #include "platform/ui/shellopen.h"
@@ -40,6 +41,7 @@ Info::Info(const ProcedureCall &call, QWidget *parent) : WindowProcedure(call, p
     setGuard(Guard::Register);
     setPresentation(Presentation::TopLevel);
     setHelpTopic(u"Default.htm"_s);
+    setProperty(WidgetMessageBox::ClosesOnDeactivate, true);
 }
 
 Info::~Info() = default;

@@ -32,6 +32,17 @@ QMessageBox::Icon iconOf(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window a box is shown over. A window that closes by itself when it
+// loses the focus (the welcome window) would take the box with it the moment
+// the box appears, so the box goes over the window beneath it instead.
+QWidget *boxParent()
+{
+    QWidget *w = QApplication::activeWindow();
+    while (w && w->property(WidgetMessageBox::ClosesOnDeactivate).toBool())
+        w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    return w;
+}
+
 } // namespace
 
 int WidgetMessageBox::show(const MessageRequest &request)
@@ -42,7 +53,7 @@ int WidgetMessageBox::show(const MessageRequest &request)
         return request.effectiveDefault();
     }
 
-    QPointer<QMessageBox> box = new QMessageBox(QApplication::activeWindow());
+    QPointer<QMessageBox> box = new QMessageBox(boxParent());
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setWindowTitle(request.caption);
     // File names and values may hold "<": never read the text as markup.

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,50 @@ TEST(WidgetMessageBox, InstallMakesItTheProcessHandler)
     installWidgetMessageBox();
     EXPECT_NE(dynamic_cast<WidgetMessageBox *>(messageBoxHandler()), nullptr);
     setMessageBoxHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A window that closes itself when it loses the focus (the welcome window)
+// must not take the box with it: the box goes over the window beneath.
+TEST(WidgetMessageBox, OutlivesAWindowThatClosesOnDeactivate)
+{
+    QWidget frame;
+    frame.show();
+    auto *welcome = new QWidget(&frame, Qt::Dialog);
+    welcome->setProperty(WidgetMessageBox::ClosesOnDeactivate, true);
+    welcome->show();
+    QApplication::setActiveWindow(welcome);
+    ASSERT_EQ(QApplication::activeWindow(), welcome);
+
+    WidgetMessageBox handler;
+    MessageRequest r;
+    r.caption = u"Сообщение"_s;
+    r.text = u"Файл повреждён"_s;
+    QWidget *parentSeen = nullptr;
+    QPointer<QWidget> doomed(welcome);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &parentSeen, doomed] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            poll.stop();
+            parentSeen = box->parentWidget();
+            delete doomed.data();   // as the welcome window does on losing the focus
+            QPointer<QMessageBox> alive(box);
+            if (alive && !alive->buttons().isEmpty())
+                alive->buttons().first()->click();
+
+            return;
+        }
+    });
+    poll.start();
+    EXPECT_EQ(handler.show(r), MessageAnswer::Ok);
+    EXPECT_EQ(parentSeen, &frame);
 }
 
 } // namespace
