@@ -250,7 +250,8 @@ void Browse_RArchive::reload()
 {
     if (!list())
         return;
-    list()->refresh();
+    // The rows of another period or search: read anew from the start.
+    list()->toFirst();
     updateButtons();
 }
 
