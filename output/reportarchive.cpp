@@ -187,7 +187,6 @@ AddOutcome addToArchive(TableManagers &tables, const Addition &addition)
         }
     }
     QFile::remove(file);
-    tables.close<RArchive>();
     return outcome;
 }
 

@@ -72,7 +72,8 @@ struct AddOutcome
 // Copies the exported file into the archive and records the entry, then
 // removes the exported file whatever happened. A missing or unnamed file
 // archives nothing and says nothing. A failed copy leaves no stored file and
-// no record; a failed insert removes the stored copy.
+// no record; a failed insert removes the stored copy. The table stays open
+// in `tables` (the caller's context closes it with itself).
 AddOutcome addToArchive(TableManagers &tables, const Addition &addition);
 
 // The message texts of the store.

@@ -159,7 +159,6 @@ DeleteOutcome deleteMarked(TableManagers &tables, Marks &marks, const BeforeRemo
         Transaction tx(*t.database(), lockSeconds);
         if (!tx.ok()) {
             outcome.message = noDataAccess();
-            tables.close<RArchive>();
             return outcome;
         }
         QList<qint32> deleted;
@@ -172,7 +171,6 @@ DeleteOutcome deleteMarked(TableManagers &tables, Marks &marks, const BeforeRemo
             if (auto r = removeEntry(t, *row.value(), beforeRemove); !r) {
                 tx.rollback();
                 outcome.message = operationFailed();
-                tables.close<RArchive>();
                 return outcome;
             }
             deleted.append(numbers[i]);
@@ -180,7 +178,6 @@ DeleteOutcome deleteMarked(TableManagers &tables, Marks &marks, const BeforeRemo
         }
         if (auto r = tx.commit(); !r) {
             outcome.message = operationFailed();
-            tables.close<RArchive>();
             return outcome;
         }
         for (qint32 n : deleted)
@@ -190,7 +187,6 @@ DeleteOutcome deleteMarked(TableManagers &tables, Marks &marks, const BeforeRemo
     }
     if (!marks.isEmpty())
         outcome.infoMessage = u"Невозможно удалить записи из архива -> "_s + QString::number(marks.size()) + u" !"_s;
-    tables.close<RArchive>();
     return outcome;
 }
 
@@ -207,7 +203,6 @@ DeleteOutcome deleteOne(TableManagers &tables, qint32 number, const BeforeRemove
         Transaction tx(*t.database(), lockSeconds);
         if (!tx.ok()) {
             outcome.message = noDataAccess();
-            tables.close<RArchive>();
             return outcome;
         }
         auto row = entryOf(t, number);
@@ -224,7 +219,6 @@ DeleteOutcome deleteOne(TableManagers &tables, qint32 number, const BeforeRemove
             removeStoredFiles({ReportArchive::storedFilePath(row.value()->rec.GUID)});
         }
     }
-    tables.close<RArchive>();
     return outcome;
 }
 

@@ -390,8 +390,6 @@ void Browse_RArchive::deleteEntries()
         box.buttons = MessageButtons::Custom;
         showMessageBox(box);
     }
-    // The deletion closed the window's table: open it again for the list.
-    (void)WindowTables::table<RArchive>(*this);
     updateCaption();
     if (outcome.deleted > 0)
         reload();
