@@ -8,6 +8,7 @@
 #include "output/ui/browse_rarchive.h"
 #include "output/ui/calc_banknot.h"
 #include "output/ui/calcbig.h"
+#include "output/ui/sendemail.h"
 #include "output/ui/calctape.h"
 #include "output/ui/checkparol.h"
 #include "output/ui/report_banknot.h"
@@ -44,6 +45,7 @@ void registerOutputProcedures()
 {
     Launcher &l = Launcher::instance();
     l.registerProcedure(u"CalcBig"_s, [](const ProcedureCall &c) { return new CalcBig(c); });
+    l.registerProcedure(u"SendEMail"_s, [](const ProcedureCall &c) { return new SendEMail(c); });
     l.registerProcedure(u"CalcTape"_s, [](const ProcedureCall &c) { return new CalcTape(c); });
     l.registerProcedure(u"RunCalculator"_s, &makeCalculator);
     // The menu's calculator: free use from 0, answering nobody.

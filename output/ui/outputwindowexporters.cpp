@@ -4,6 +4,7 @@
 #include "output/exportviaprinter.h"
 #include "output/ui/askarchivereport.h"
 #include "output/ui/askexportreport.h"
+#include "output/ui/askmailreport.h"
 #include "output/ui/chosenprinterprint.h"
 
 void registerOutputWindowExporters()
@@ -14,4 +15,5 @@ void registerOutputWindowExporters()
                               exportViaPrinterKinds());
     registry.registerExporter(QString::fromLatin1(ExporterName::AskExportReport), &AskExportReport::start);
     registry.registerExporter(QString::fromLatin1(ExporterName::AskArchiveReport), &AskArchiveReport::start);
+    registry.registerExporter(QString::fromLatin1(ExporterName::AskMailReport), &AskMailReport::start);
 }
