@@ -1,5 +1,7 @@
 #include "output/reportarchivelist.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,45 +148,68 @@ Result<void> removeEntry(Table<RArchive> &table, const TableRow<RArchive> &row, 
 
 } // namespace
 
-DeleteOutcome deleteMarked(TableManagers &tables, Marks &marks, const BeforeRemove &beforeRemove, int lockSeconds)
+namespace {
+
+struct Removal
 {
     DeleteOutcome outcome;
+    QList<qint32> deleted;
+};
+
+// Removes the entries of `numbers` in their order in one transaction, then
+// their stored files. Numbers no longer there are passed over. A failure
+// rolls everything back and reports nothing deleted.
+Removal removeNumbers(TableManagers &tables, const QList<qint32> &numbers, const BeforeRemove &beforeRemove,
+                      int lockSeconds)
+{
+    Removal removal;
     auto table = tables.table<RArchive>();
     if (!table) {
-        outcome.message = noDataAccess();
-        return outcome;
+        removal.outcome.message = noDataAccess();
+        return removal;
     }
     Table<RArchive> &t = *table.value();
-    {
-        Transaction tx(*t.database(), lockSeconds);
-        if (!tx.ok()) {
-            outcome.message = noDataAccess();
-            return outcome;
-        }
-        QList<qint32> deleted;
-        QStringList files;
-        const QList<qint32> numbers = marks.numbers();
-        for (qsizetype i = numbers.size() - 1; i >= 0; --i) {
-            auto row = entryOf(t, numbers[i]);
-            if (!row || !row.value())
-                continue;
-            if (auto r = removeEntry(t, *row.value(), beforeRemove); !r) {
-                tx.rollback();
-                outcome.message = operationFailed();
-                return outcome;
-            }
-            deleted.append(numbers[i]);
-            files.append(ReportArchive::storedFilePath(row.value()->rec.GUID));
-        }
-        if (auto r = tx.commit(); !r) {
-            outcome.message = operationFailed();
-            return outcome;
-        }
-        for (qint32 n : deleted)
-            marks.remove(n);
-        outcome.deleted = int(deleted.size());
-        removeStoredFiles(files);
+    Transaction tx(*t.database(), lockSeconds);
+    if (!tx.ok()) {
+        removal.outcome.message = noDataAccess();
+        return removal;
     }
+    QStringList files;
+    for (qint32 number : numbers) {
+        auto row = entryOf(t, number);
+        if (!row || !row.value())
+            continue;
+        if (auto r = removeEntry(t, *row.value(), beforeRemove); !r) {
+            tx.rollback();
+            removal.deleted.clear();
+            removal.outcome.message = operationFailed();
+            return removal;
+        }
+        removal.deleted.append(number);
+        files.append(ReportArchive::storedFilePath(row.value()->rec.GUID));
+    }
+    if (auto r = tx.commit(); !r) {
+        removal.deleted.clear();
+        removal.outcome.message = operationFailed();
+        return removal;
+    }
+    removeStoredFiles(files);
+    removal.outcome.deleted = int(removal.deleted.size());
+    return removal;
+}
+
+} // namespace
+
+DeleteOutcome deleteMarked(TableManagers &tables, Marks &marks, const BeforeRemove &beforeRemove, int lockSeconds)
+{
+    QList<qint32> lastFirst = marks.numbers();
+    std::reverse(lastFirst.begin(), lastFirst.end());
+    const Removal removal = removeNumbers(tables, lastFirst, beforeRemove, lockSeconds);
+    if (!removal.outcome.message.isEmpty())
+        return removal.outcome;
+    for (qint32 n : removal.deleted)
+        marks.remove(n);
+    DeleteOutcome outcome = removal.outcome;
     if (!marks.isEmpty())
         outcome.infoMessage = u"Невозможно удалить записи из архива -> "_s + QString::number(marks.size()) + u" !"_s;
     return outcome;
@@ -192,33 +217,9 @@ DeleteOutcome deleteMarked(TableManagers &tables, Marks &marks, const BeforeRemo
 
 DeleteOutcome deleteOne(TableManagers &tables, qint32 number, const BeforeRemove &beforeRemove, int lockSeconds)
 {
-    DeleteOutcome outcome;
-    auto table = tables.table<RArchive>();
-    if (!table) {
-        outcome.message = noDataAccess();
-        return outcome;
-    }
-    Table<RArchive> &t = *table.value();
-    {
-        Transaction tx(*t.database(), lockSeconds);
-        if (!tx.ok()) {
-            outcome.message = noDataAccess();
-            return outcome;
-        }
-        auto row = entryOf(t, number);
-        if (!row || !row.value()) {
-            (void)tx.commit();
-            outcome.message = u"Нет доступа для удаления записи !"_s;
-        } else if (auto r = removeEntry(t, *row.value(), beforeRemove); !r) {
-            tx.rollback();
-            outcome.message = operationFailed();
-        } else if (auto c = tx.commit(); !c) {
-            outcome.message = operationFailed();
-        } else {
-            outcome.deleted = 1;
-            removeStoredFiles({ReportArchive::storedFilePath(row.value()->rec.GUID)});
-        }
-    }
+    DeleteOutcome outcome = removeNumbers(tables, {number}, beforeRemove, lockSeconds).outcome;
+    if (outcome.message.isEmpty() && outcome.deleted == 0)
+        outcome.message = u"Нет доступа для удаления записи !"_s;
     return outcome;
 }
 

@@ -19,6 +19,7 @@
 #include "output/exportbuiltinpdf.h"
 #include "output/reportarchive.h"
 #include "platform/messagebox.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/programicon.h"
 
 using namespace Qt::StringLiterals;
@@ -125,7 +126,6 @@ AskArchiveReport::AskArchiveReport(const ExportRequest &request, ExportDone done
     m_password->setObjectName(u"LOC:PAROL"_s);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(ReportArchive::PasswordWidth);
-    m_password->setMinimumWidth(chars * (ReportArchive::PasswordWidth + 2));
     fields->addRow(u"Наименование"_s, m_name);
     fields->addRow(u"Примечание"_s, m_remark);
     auto *passwordRow = new QHBoxLayout;
@@ -150,6 +150,7 @@ AskArchiveReport::AskArchiveReport(const ExportRequest &request, ExportDone done
     if (QAbstractButton *b = m_formats->button(ArchiveFormats::remembered()))
         b->setChecked(true);
     m_name->setFocus();
+    ContentFit::fit(this);
 }
 
 AskArchiveReport::~AskArchiveReport()

@@ -36,7 +36,7 @@ namespace {
 
 // Widths in dialog units.
 const QString DesignFormat = uR"({f=1 w=12 h='' ico}{f=2 w=44 a=R h='Дата' p='d06.b' r})"
-                             uR"({f=3 w=14 a=C h='Дн' r}{f=4 w=36 a=R h='Время' p='t04b' r})"
+                             uR"({f=3 w=20 a=C h='Дн' r}{f=4 w=36 a=R h='Время' p='t04b' r})"
                              uR"({f=5 w=200 h='Отчет' r}{f=6 w=160 h='Примечание' r})"
                              uR"({f=7 w=28 a=R h='Листы' p='n6b' r}{f=8 w=20 a=C h='Вид' r})"_s;
 

@@ -61,7 +61,6 @@ bool CheckParol::setUp()
     m_password->setObjectName(u"LOC:PAROL"_s);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(ReportArchive::PasswordWidth);
-    m_password->setMinimumWidth(m_password->fontMetrics().averageCharWidth() * (ReportArchive::PasswordWidth + 2));
     form->addRow(u"Пароль"_s, m_password);
     tabs->addTab(page, u"Пароль"_s);
     layout->addWidget(tabs);
