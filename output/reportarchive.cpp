@@ -157,7 +157,11 @@ AddOutcome addToArchive(TableManagers &tables, const Addition &addition)
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return outcome;
 
-    const QString guid = GetPathPart(file, 3).left(36);
+    // The stored copy takes the exported file's GUID name; a file named
+    // otherwise gets a new one, since only GUID names are ever opened again.
+    QString guid = GetPathPart(file, 3).left(36);
+    if (!isGuidText(guid))
+        guid = NewGuidString();
     const QString target = DataDictionary::resolvePath(u"RArchive/"_s + guid + u".arm"_s);
     if (QFileInfo::exists(target))
         QFile::remove(target);

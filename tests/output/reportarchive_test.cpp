@@ -121,6 +121,7 @@ TEST_F(ArchiveTest, AddingStoresTheCopyAndTheRecord)
         const RArchive &e = all.back();
         EXPECT_EQ(e.NUMBER, outcome.number);
         EXPECT_EQ(e.GUID, QFileInfo(file).completeBaseName());
+        EXPECT_TRUE(RA::isGuidText(e.GUID));
         EXPECT_EQ(e.REPORTNAME, c.name.trimmed().left(120));
         EXPECT_EQ(e.REMARK, c.remark.trimmed().left(120));
         EXPECT_EQ(e.VERSION, c.kind);
@@ -184,6 +185,17 @@ TEST_F(ArchiveTest, OlderEntriesOpenByTheirPasswordText)
     }
     EXPECT_TRUE(RA::isProtected(older));
     EXPECT_FALSE(RA::isProtected(open));
+}
+
+TEST_F(ArchiveTest, AnExportNotNamedByAGuidIsStoredUnderANewOne)
+{
+    const QString file = m_dir.filePath(u"export/Отчет за март.pdf"_s);
+    ASSERT_TRUE(WholeFile::write(file, "%PDF").ok());
+    ASSERT_GT(add(file).number, 0);
+    const RArchive e = entries().back();
+    EXPECT_TRUE(RA::isGuidText(e.GUID)) << e.GUID.toStdString();
+    EXPECT_EQ(RL::findStored(e).message, QString());
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(ArchiveTest, NothingIsArchivedWithoutAnExportedFile)
