@@ -22,6 +22,7 @@
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
 #include "core/tablemanagers.h"
+#include "core/viewcopies.h"
 #include "core/ui/mainframe.h"
 #include "core/ui/startupdatacheck.h"
 #include "payments/veskdatasession.h"
@@ -112,11 +113,13 @@ int main(int argc, char **argv)
         });
         QObject::connect(&frame, &Main::firstPainted, &frame, [&startTables] { startTables.reset(); });
         QObject::connect(&frame, &Main::firstPainted, &frame, [] { checkDataFileInBackground(); });
+        QObject::connect(&frame, &Main::firstPainted, &frame, [] { ViewCopies::removeStale(); });
         frame.show();
         if (quitAfterShow)
             QTimer::singleShot(0, &frame, [&frame] { frame.close(); });
         result = app.exec();
     }
+    ViewCopies::removeOwn();
     FlushListFormats();
     SettingsStore::sync();
     VeskDataSession::stopProcessSession();

@@ -61,7 +61,7 @@ Result<QString> ExportBuiltinPDF(const QStringList &pages, bool useName, const Q
     return fileName;
 }
 
-void ExportPDFOpen(const ExportRequest &request, ExportDone done)
+void MakeBuiltinPDF(const ExportRequest &request, std::function<void(const QString &)> made)
 {
     std::shared_ptr<ExportProgress> progress = request.progress;
     if (!progress && request.showProgress && request.pages.size() >= ProgressFrom)
@@ -71,15 +71,21 @@ void ExportPDFOpen(const ExportRequest &request, ExportDone done)
     const QStringList pages = request.pages;
     BackgroundJob::run<Result<QString>>(
         [pages, progress]() { return ExportBuiltinPDF(pages, false, {}, progress.get()); },
-        [progress, done](Result<QString> made) {
+        [progress, made = std::move(made)](Result<QString> result) {
             progress->finish();
-            ExportOutcome outcome;
-            if (made) {
-                outcome.outName = made.value();
-                OpenWithShell(outcome.outName);
-            } else if (made.error().code != PdfWriter::Cancelled) {
-                showMessage(u"PDF не создан|"_s + made.error().text, ExportErrorCaption());
-            }
-            done(outcome);
+            if (!result && result.error().code != PdfWriter::Cancelled)
+                showMessage(u"PDF не создан|"_s + result.error().text, ExportErrorCaption());
+            made(result ? result.value() : QString());
         });
+}
+
+void ExportPDFOpen(const ExportRequest &request, ExportDone done)
+{
+    MakeBuiltinPDF(request, [done](const QString &file) {
+        ExportOutcome outcome;
+        outcome.outName = file;
+        if (!file.isEmpty())
+            OpenWithShell(file);
+        done(outcome);
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,11 @@ PdfDocumentInfo BuiltinPdfDocumentInfo();
 // on a worker thread.
 Result<QString> ExportBuiltinPDF(const QStringList &pages, bool useName = false, const QString &name = {},
                                  ExportProgress *progress = nullptr);
+
+// The built-in PDF of the request's pages, written on a worker thread with
+// its progress; `made` gets the file's name, or an empty text when none was
+// made (a failure other than a cancel is said so).
+void MakeBuiltinPDF(const ExportRequest &request, std::function<void(const QString &)> made);
 
 // The preview's and the output mode's built-in PDF: written on a worker
 // thread, then opened. A PDF that could not be made is said so.

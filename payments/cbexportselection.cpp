@@ -279,46 +279,16 @@ Result<CBExportSelection::Range> CBExportSelection::range(qint32 id)
     auto all = allRows();
     if (!all)
         return all.error();
-    if (all->empty()) {
-        m_anchor = 0;
-        return Range::EmptyList;
-    }
-    if (m_anchor == 0) {
-        if (id == 0)
-            return Range::EmptyList;
-        m_anchor = id;
-        return Range::AnchorSet;
-    }
-    const qint32 anchor = m_anchor;
-    m_anchor = 0;
-    if (anchor == id) {
-        if (auto r = toggle(id); !r)
-            return r.error();
-        return Range::Toggled;
-    }
-    const auto &list = all.value();
-    const auto at = std::find_if(list.begin(), list.end(), [&](const auto &r) { return r.rec.ID == anchor; });
-    if (at == list.end())
-        return Range::AnchorMissing;
-    const qsizetype from = at - list.begin();
-    // The last direction that found the row first, then the other one.
+    std::vector<qint32> shown;
+    shown.reserve(all->size());
+    for (const auto &r : all.value())
+        shown.push_back(r.rec.ID);
     std::vector<qint32> ids;
-    for (int pass = 0; pass < 2 && ids.empty(); ++pass) {
-        const bool back = (pass == 0) == m_backwards;
-        std::vector<qint32> walk;
-        for (qsizetype i = from; i >= 0 && i < qsizetype(list.size()); i += back ? -1 : 1) {
-            walk.push_back(list[size_t(i)].rec.ID);
-            if (list[size_t(i)].rec.ID == id) {
-                ids = std::move(walk);
-                m_backwards = back;
-                break;
-            }
-        }
-    }
+    const Range outcome = m_range.press(shown, id, ids);
     for (qint32 each : ids)
-        if (auto r = toggle(each); !r && !notFound(r.error()))
+        if (auto r = toggle(each); !r && (outcome == Range::Toggled || !notFound(r.error())))
             return r.error();
-    return Range::Inverted;
+    return outcome;
 }
 
 Result<void> CBExportSelection::markAll(int mode)
@@ -342,20 +312,13 @@ Result<void> CBExportSelection::clear()
     if (auto r = table.value()->clear(); !r)
         return r;
     m_selected = 0;
-    m_anchor = 0;
+    m_range.dropAnchor();
     return {};
 }
 
 QString CBExportSelection::rangeMessage(Range outcome)
 {
-    switch (outcome) {
-    case Range::EmptyList:
-        return u"В текущем списке нет записей !"_s;
-    case Range::AnchorMissing:
-        return u"В текущем списке отсутствует первая запись для выбора диапазона !"_s;
-    default:
-        return {};
-    }
+    return QString::fromUtf16(RangeMark::message(outcome));
 }
 
 // --- the export ----------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "core/clients.h"
 #include "core/drequest.h"
+#include "core/rangemark.h"
 #include "core/vesk.h"
 #include "payments/clientbankexchange.h"
 #include "payments/filltemplate.h"
@@ -63,17 +64,11 @@ public:
 
     // Inverts the mark of one row (by DRE:ID).
     Result<void> toggle(qint32 id);
-    enum class Range {
-        EmptyList,     // "В текущем списке нет записей !"; the anchor is dropped
-        AnchorSet,     // the row became the anchor
-        Toggled,       // the second press on the anchor row itself
-        Inverted,      // the rows from the anchor to the row were inverted
-        AnchorMissing, // "В текущем списке отсутствует первая запись для выбора диапазона !"
-    };
+    using Range = RangeMark::Outcome;
     // The range command on the row `id` (0 when no row is current).
     Result<Range> range(qint32 id);
-    qint32 anchor() const { return m_anchor; }
-    void dropAnchor() { m_anchor = 0; }
+    qint32 anchor() const { return m_range.anchor(); }
+    void dropAnchor() { m_range.dropAnchor(); }
     // 1 selects every row, 0 clears every row, 3 inverts every row.
     Result<void> markAll(int mode);
     // Deletes every row.
@@ -123,6 +118,5 @@ private:
     TableManagers &m_tables;
     std::optional<QueryState> m_query;
     int m_selected = 0;
-    qint32 m_anchor = 0;
-    bool m_backwards = false;
+    RangeMark m_range;
 };

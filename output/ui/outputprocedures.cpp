@@ -5,10 +5,12 @@
 #include "core/setupoptions.h"
 #include "core/tablemanagers.h"
 #include "output/ui/askupdate.h"
+#include "output/ui/browse_rarchive.h"
 #include "output/ui/calc_banknot.h"
 #include "output/ui/calcbig.h"
 #include "output/ui/sendemail.h"
 #include "output/ui/calctape.h"
+#include "output/ui/checkparol.h"
 #include "output/ui/report_banknot.h"
 #include "platform/ui/launcher.h"
 
@@ -51,6 +53,8 @@ void registerOutputProcedures()
         c.params = QStringList{u"0"_s};
         return makeCalculator(std::move(c));
     });
+    l.registerProcedure(u"Browse_RArchive"_s, [](const ProcedureCall &c) { return new Browse_RArchive(c); });
+    l.registerProcedure(u"CheckParol"_s, &CheckParol::create);
     l.registerProcedure(u"Calc_Banknot"_s, [](const ProcedureCall &c) { return new Calc_Banknot(c); });
     l.registerProcedure(u"Report_Banknot"_s, [](const ProcedureCall &c) { return new Report_Banknot(c); });
     // The check runs first, on a worker; the window opens (through this same

@@ -51,6 +51,7 @@ QIcon named(const QString &designName)
         {u"edit"_s, {u"document-edit"_s, u"document-properties"_s}},
         {u"change"_s, {u"document-edit"_s, u"document-properties"_s}},
         {u"delete"_s, {u"edit-delete"_s}},
+        {u"del3"_s, {u"edit-delete"_s}},
         {u"copy"_s, {u"edit-copy"_s}},
         {u"exclude"_s, {u"process-stop"_s}},
         {u"fix"_s, {u"changes-prevent"_s}},
