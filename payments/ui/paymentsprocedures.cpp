@@ -4,6 +4,7 @@
 #include "payments/ui/browse_vesk.h"
 #include "payments/ui/form_vesk.h"
 #include "payments/ui/report_vesk.h"
+#include "payments/ui/report_veskall.h"
 #include "platform/ui/launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,4 +16,5 @@ void registerPaymentsProcedures()
     l.registerProcedure(u"Form_Vesk"_s, [](const ProcedureCall &c) { return new Form_Vesk(c); });
     l.registerProcedure(u"AskVesk"_s, [](const ProcedureCall &c) { return new AskVesk(c); });
     l.registerProcedure(QString::fromLatin1(Report_Vesk::ProcedureName), &Report_Vesk::create);
+    Report_VeskAll::registerProcedures();
 }
