@@ -2,6 +2,7 @@
 
 #include "payments/ui/askvesk.h"
 #include "payments/ui/browse_vesk.h"
+#include "payments/ui/erase_document.h"
 #include "payments/ui/form_vesk.h"
 #include "payments/ui/report_vesk.h"
 #include "payments/ui/report_veskall.h"
@@ -17,4 +18,5 @@ void registerPaymentsProcedures()
     l.registerProcedure(u"AskVesk"_s, [](const ProcedureCall &c) { return new AskVesk(c); });
     l.registerProcedure(QString::fromLatin1(Report_Vesk::ProcedureName), &Report_Vesk::create);
     Report_VeskAll::registerProcedures();
+    l.registerProcedure(u"Erase_Document"_s, [](const ProcedureCall &c) { return new Erase_Document(c); });
 }
