@@ -14,11 +14,8 @@
 
 #include "core/corewindowresources.h"
 #include "core/setup.h"
-#include "core/ui/selectmark.h"
-#include "payments/setbankdate.h"
 #include "payments/ui/form_vesk.h"
 #include "payments/ui/veskcelldelegate.h"
-#include "payments/veskdocuments.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
 #include "platform/messagebox.h"
@@ -54,7 +51,10 @@ const QString NoRows = u"В текущем списке нет документ�
 
 } // namespace
 
-Browse_Vesk::Browse_Vesk(const ProcedureCall &call, QWidget *parent) : ListWindow(call, parent)
+Browse_Vesk::Browse_Vesk(const ProcedureCall &call, QWidget *parent)
+    : ListWindow(call, parent),
+      m_actions(*this, [this] { return currentDocument(); },
+                [this](const std::optional<TableRow<Vesk>> &shown) { rereadShowing(shown); })
 {
     setHelpTopic(u"BrowseVesk.htm"_s);
     m_sumTimer.setInterval(0);
@@ -477,148 +477,64 @@ void Browse_Vesk::showRecipientLines()
     m_recipientLines[2]->setText(c.INN.trimmed().isEmpty() ? QString() : u"ИНН "_s + c.INN.trimmed());
 }
 
-void Browse_Vesk::openForm(int request, const TableRow<Vesk> &row, bool copy)
+void Browse_Vesk::rereadShowing(const std::optional<TableRow<Vesk>> &shown)
 {
-    WindowProcedure *w = callProcedure(u"Form_Vesk"_s, request, VeskFormCall{row, copy},
-                                       [this, request, row](const ProcedureResult &r) {
-                                           if (request == Request::Insert && r.response != Response::Completed)
-                                               if (auto c = VeskDocuments::cancelReserved(tables(), row); !c)
-                                                   ErrorManager::instance().throwError(c.error());
-                                           afterForm(request, r);
-                                       });
-    if (!w) {
-        // The form did not open (refused, or a delete served without a window).
-        if (request == Request::Insert)
-            VeskDocuments::cancelReserved(tables(), row);
+    if (!shown) {
         reread();
-    }
-}
-
-void Browse_Vesk::afterForm(int request, const ProcedureResult &result)
-{
-    std::optional<TableRow<Vesk>> shown;
-    if (result.response == Response::Completed) {
-        if (const auto *answer = std::any_cast<VeskFormAnswer>(&result.value)) {
-            shown = answer->row;
-            if ((request == Request::Insert || request == Request::Change) && answer->wire)
-                SetBankDate(tables(), setUpBuffer(), *shown, GetWorkDate());
-        }
+        return;
     }
     m_source->setTab(m_tab, m_date1, m_date2, m_recipient, m_project);
     m_source->forgetJoins();
-    if (shown) {
-        RowSource::Row probe;
-        probe.rowId = shown->rowId;
-        auto data = std::make_shared<VeskListRow>();
-        data->doc = *shown;
-        probe.data = data;
-        if (auto joined = m_source->reread(probe)) {
-            list()->showRow(joined.value());
-            updateRowButtons();
-            showRecipientLines();
-            return;
-        }
+    RowSource::Row probe;
+    probe.rowId = shown->rowId;
+    auto data = std::make_shared<VeskListRow>();
+    data->doc = *shown;
+    probe.data = data;
+    if (auto joined = m_source->reread(probe)) {
+        list()->showRow(joined.value());
+        updateRowButtons();
+        showRecipientLines();
+        return;
     }
     reread();
 }
 
 void Browse_Vesk::insertDocument()
 {
-    const bool copy = m_copyRequest;
-    m_copyRequest = false;
-    Vesk start;
-    if (copy) {
-        const auto cur = currentDocument();
-        if (!cur)
-            return;
-        start = cur->rec;
-    }
-    const auto reserved = VeskDocuments::reserveAsking(tables(), start, GetWorkDate());
-    if (!reserved)
-        return;
-    openForm(Request::Insert, *reserved, copy);
+    m_actions.insertDocument();
 }
 
 void Browse_Vesk::copyDocument()
 {
-    if (!currentDocument())
-        return;
-    m_copyRequest = true;
-    insertDocument();
+    m_actions.copyDocument();
 }
 
 void Browse_Vesk::changeDocument()
 {
-    if (const auto cur = currentDocument())
-        openForm(Request::Change, *cur, false);
+    m_actions.changeDocument();
 }
 
 void Browse_Vesk::viewDocument()
 {
-    if (!needRows())
-        return;
-    if (const auto cur = currentDocument())
-        openForm(Request::View, *cur, false);
+    if (needRows())
+        m_actions.viewDocument();
 }
 
 void Browse_Vesk::deleteDocument()
 {
-    const auto cur = currentDocument();
-    if (!cur)
-        return;
-    if (cur->rec.D_BANK > 0) {
-        // The form says why and shows the document instead.
-        openForm(Request::Delete, *cur, false);
-        return;
-    }
-    if (Form_Vesk::deleteDocument(tables(), *cur))
-        reread();
+    m_actions.deleteDocument();
 }
 
 void Browse_Vesk::wireDocument()
 {
-    if (!needRows())
-        return;
-    const auto cur = currentDocument();
-    if (!cur)
-        return;
-    callProcedure(u"AskVesk"_s, Request::None, *cur, [this](const ProcedureResult &r) {
-        if (r.response == Response::Completed)
-            reread();
-    });
+    if (needRows())
+        m_actions.wireDocument();
 }
 
 void Browse_Vesk::markDocument()
 {
-    if (!needRows())
-        return;
-    const auto cur = currentDocument();
-    if (!cur)
-        return;
-    const TableRow<Vesk> row = *cur;
-    callProcedure(
-        u"SelectMark"_s, Request::None, {},
-        [this, row](const ProcedureResult &r) {
-            if (r.response != Response::Completed)
-                return;
-            const int *choice = std::any_cast<int>(&r.value);
-            if (!choice)
-                return;
-            const int mark = SelectMark::applyChoice(*choice, row.rec.MARK);
-            if (mark == row.rec.MARK)
-                return;
-            Vesk changed = row.rec;
-            changed.MARK = quint16(mark);
-            auto docs = tables().table<Vesk>();
-            if (!docs)
-                return;
-            if (auto u = docs.value()->update(row, changed); !u) {
-                ErrorManager::instance().throwError(u.error());
-                return;
-            }
-            reread();
-        },
-        {u"0"_s, QString::number(row.rec.MARK)});
+    if (needRows())
+        m_actions.markDocument();
 }
 
 void Browse_Vesk::viewRecipient()

@@ -121,7 +121,7 @@ TEST_F(Erase_DocumentWindow, CodeWarningAndDeletion)
             EXPECT_EQ(shown[0].caption, u"Предупреждение"_s);
             EXPECT_TRUE(shown[0].text.startsWith(u"Выполнение данной операции приведет к безвозвратному|"_s));
             // Yes is preselected.
-            EXPECT_EQ(shown[0].defaultButton, 1);
+            EXPECT_EQ(shown[0].defaultButton, MessageAnswer::Yes);
         }
         EXPECT_EQ(c.lastMessage.isEmpty() ? QString() : boxes.last().text, c.lastMessage);
         EXPECT_EQ(documents(), c.left);
