@@ -14,22 +14,12 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/programprocedures.h"
 #include "core/datadictionary.h"
 #include "core/framestartdata.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
-#include "core/ui/coreprocedures.h"
-#include "core/ui/coreresourcesregistration.h"
-#include "core/ui/listprocedures.h"
 #include "core/ui/mainframe.h"
-#include "core/ui/reportprocedures.h"
-#include "counterparties/ui/bikprocedures.h"
-#include "counterparties/ui/counterpartiesprocedures.h"
-#include "output/outputregistration.h"
-#include "output/ui/outputprocedures.h"
-#include "payments/ui/directoryprocedures.h"
-#include "payments/ui/exportprocedures.h"
-#include "payments/ui/paymentsprocedures.h"
 #include "payments/veskdatasession.h"
 #include "platform/commandline.h"
 #include "platform/daynumber.h"
@@ -81,17 +71,7 @@ int main(int argc, char **argv)
     ProgramStartUp::prepareWorkingState();
     setLfPath(GetListFormatFile(u"Vesk"_s));
 
-    registerCoreWindowResources();
-    registerCoreProcedures();
-    registerCounterpartiesProcedures();
-    registerBikProcedures();
-    registerPaymentsProcedures();
-    registerDirectoryProcedures();
-    registerExportProcedures();
-    registerListProcedures();
-    registerReportProcedures();
-    registerOutputProcedures();
-    registerOutputExporters();
+    registerProgramProcedures();
 
     // The data files: a first start creates them with their default records;
     // files that cannot be used stop the program with the error's message.

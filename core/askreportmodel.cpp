@@ -153,18 +153,15 @@ void AskReportModel::setTab(int tab)
 
 QString AskReportModel::outputTarget() const
 {
-    const int office = sotaDigit(m_setUp.SOTA, 3);
     switch (m_tab) {
     case TabDoc:
-        return u"Microsoft Word"_s;
+        return u"DOCX-файл (запись DOCX средствами программы)"_s;
     case TabOdt:
-        return u"Apache / Libre Writer"_s;
+        return u"ODT-файл (запись ODT средствами программы)"_s;
     case TabPdf:
-        if (m_eset.WIN10 == 1)
-            return u"PDF-файл (запись PDF средствами программы)"_s;
-        return office > 0 ? u"Apache / Libre Writer"_s : u"Microsoft Word"_s;
+        return u"PDF-файл (запись PDF средствами программы)"_s;
     case TabXps:
-        return m_eset.WIN10 == 1 ? u"XPS-файл (запись XPS средствами программы)"_s : u"Microsoft Word"_s;
+        return u"XPS-файл (запись XPS средствами программы)"_s;
     default:
         return m_printerName;
     }
@@ -290,18 +287,11 @@ AskReportModel::OutputButton AskReportModel::SetReportOutputButton(ReportOutputS
     case ReportOutputMode::Printer:
         return {u"Печать на принтер"_s, u"print32"_s};
     case ReportOutputMode::Document:
-        return eset.FOO == 1 ? OutputButton{u"Документ в Apache Writer"_s, u"z_oow1"_s}
-                             : OutputButton{u"Документ в Microsoft Word"_s, u"z_word"_s};
-    case ReportOutputMode::Pdf: {
-        const QString by = eset.WIN10 == 1 ? u"средствами программы"_s
-                           : eset.FOO == 1 ? u"Apache Writer"_s
-                                           : u"Microsoft Word"_s;
-        return {u"Экспорт в PDF ("_s + by + u")"_s, u"z_pdf"_s};
-    }
-    case ReportOutputMode::Xps: {
-        const QString by = (eset.WIN10 == 1 || eset.FOO == 1) ? u"средствами программы"_s : u"Microsoft Word"_s;
-        return {u"Экспорт в XPS ("_s + by + u")"_s, u"xps"_s};
-    }
+        return eset.FOO == 1 ? OutputButton{u"Документ ODT"_s, u"z_oow1"_s} : OutputButton{u"Документ DOCX"_s, u"z_word"_s};
+    case ReportOutputMode::Pdf:
+        return {u"Экспорт в PDF (средствами программы)"_s, u"z_pdf"_s};
+    case ReportOutputMode::Xps:
+        return {u"Экспорт в XPS (средствами программы)"_s, u"xps"_s};
     case ReportOutputMode::Variant5:
         return {u"Вариант 5"_s, {}};
     case ReportOutputMode::Variant6:

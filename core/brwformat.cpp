@@ -238,6 +238,7 @@ void LoadListFormat(BrwGroup &g)
     bool applied = false;
     const QString path = lfPath();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        BrwSet::declareSchema();
         Table<BrwSet> saved;
         if (saved.open(path)) {
             BrwSet probe;

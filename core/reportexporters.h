@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +65,8 @@ struct ExportRequest
     // Shown while the export runs; when null and showProgress is set the
     // exporter asks the registry for one.
     std::shared_ptr<ExportProgress> progress;
+    // The window the export was started from: its dialogs open over it.
+    QPointer<QObject> window;
 };
 
 struct ExportOutcome

@@ -60,8 +60,10 @@ Result<std::shared_ptr<Database>> TableManagers::database(const TableDef &def)
     QString path;
     if (&def == &Save::table())
         path = m_saveFileName.isEmpty() ? QString() : DataDictionary::resolvePath(m_saveFileName);
-    else if (&def == &BrwSet::table())
+    else if (&def == &BrwSet::table()) {
+        BrwSet::declareSchema();
         path = listFormatPath();
+    }
     else
         path = DataDictionary::filePath(def);
     if (path.isEmpty())

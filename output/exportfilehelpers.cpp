@@ -1,8 +1,13 @@
 #include "output/exportfilehelpers.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUuid>
@@ -24,12 +29,52 @@ QString ExportErrorCaption()
     return u"У нас проблема !"_s;
 }
 
+namespace {
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A folder of this user alone: a real folder (no link), owned by this user,
+// open to nobody else.
+bool isPrivateFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid())
+        return false;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    return (info.permissions() & others) == 0;
+}
+
+QString makePrivateFolder()
+{
+    const QString tmp = QDir::tempPath();
+    const QString shared = tmp + u"/mervo-export-"_s + QString::number(::getuid());
+    if (!QFileInfo::exists(shared) && QDir().mkdir(shared))
+        QFile::setPermissions(shared, OwnerOnly);
+    if (isPrivateFolder(shared))
+        return shared;
+    // The usual name is taken by someone else or opened up: a fresh folder
+    // of our own for this run.
+    QByteArray pattern = QFile::encodeName(tmp + u"/mervo-export-XXXXXX"_s);
+    if (const char *made = ::mkdtemp(pattern.data()))
+        return QFile::decodeName(made);
+    return tmp;
+}
+} // namespace
+
 QString ExportTempFolder()
 {
-    QString folder = QDir::tempPath();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
+    // Reports carry a firm's accounts, and some exports leave their files
+    // behind (the HTML's pictures): never in the shared temporary folder
+    // itself.
+    static QString folder;
+    static QMutex lock;
+    QMutexLocker locker(&lock);
+    if (folder.isEmpty() || !isPrivateFolder(folder))
+        folder = makePrivateFolder();
+    QString result = folder;
+    if (!result.endsWith(u'/'))
+        result += u'/';
+    return result;
 }
 
 QString TempFileName()

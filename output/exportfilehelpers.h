@@ -11,7 +11,8 @@
 // Small helpers every report export shares: temporary names, the target
 // file, the page choice and opening a finished file.
 
-// The folder of the exports' temporary files, ending with "/".
+// The folder of the exports' temporary files, ending with "/": a folder of
+// this user only (0700) inside the system's temporary folder.
 QString ExportTempFolder();
 
 // A new GUID as 36 characters (8-4-4-4-12 upper-case hexadecimal digits),

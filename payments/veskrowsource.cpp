@@ -184,7 +184,8 @@ QVariant VeskRowSource::value(const Row &row, int field) const
     const VeskListRow &r = listRow(row);
     const Vesk &d = r.doc.rec;
     switch (field) {
-    case F_COLOR: return int(d.COLOR);
+    // The swatch has no text: its marker colour is the cell's background.
+    case F_COLOR: return {};
     case F_MARK: return markSlot(d.MARK);
     case F_NOMER: return d.NOMER;
     case F_DATEX: return d.DATEX;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include "platform/runtimeerrors.h"
 #include "platform/settings.h"
 #include "platform/wholefile.h"
+#include "platform/zippackage.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -140,9 +142,7 @@ Result<QByteArray> ConvertedFile::bytes() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error(RuntimeError::NoFileError, 23, u"Ошибка загрузки файла %1: %2"_s.arg(m_path, file.errorString()))
-            .arg(u"File"_s, m_path)
-            .arg(u"ErrorText"_s, file.errorString());
+        return ZipPackageReader::loadError(m_path, RuntimeError::NoFileError, file.errorString());
     return file.readAll();
 }
 
@@ -201,11 +201,27 @@ Result<ConvertedFile> LibreOfficeRunner::convert(const Conversion &conversion)
     if (!process.waitForStarted(30000))
         return evaluate(run, false, false, process.errorString());
     bool timedOut = false;
-    if (!process.waitForFinished(run.timeoutMs)) {
-        timedOut = true;
+    bool cancelled = false;
+    QElapsedTimer clock;
+    clock.start();
+    // With a cancel flag the wait is cut into short slices that look at it.
+    const int slice = conversion.cancel ? 200 : run.timeoutMs;
+    while (!process.waitForFinished(slice) && process.state() != QProcess::NotRunning) {
+        if (conversion.cancel && conversion.cancel->load()) {
+            cancelled = true;
+            break;
+        }
+        if (clock.elapsed() >= run.timeoutMs) {
+            timedOut = true;
+            break;
+        }
+    }
+    if (timedOut || cancelled) {
         killGroup(&process);
         process.waitForFinished(5000);
     }
+    if (cancelled)
+        return conversionError(Failure::Cancelled, u"Преобразование отменено"_s);
     return evaluate(run, true, timedOut, QString::fromLocal8Bit(process.readAll()));
 }
 

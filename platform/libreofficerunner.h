@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <QByteArray>
@@ -39,6 +40,8 @@ struct Conversion
     QString input;     // any path; made absolute before it is passed
     QString filter;    // the --convert-to argument: "xlsx", "xls", "dbf:dBase:76", ...
     QString inFilter;  // the --infilter argument, empty when LibreOffice guesses
+    // The blocking convert() stops the conversion when this is set.
+    const std::atomic_bool *cancel = nullptr;
 };
 
 // Runs `soffice --headless --convert-to` as a program with an argument list
@@ -54,7 +57,7 @@ class LibreOfficeRunner final : public QObject
     Q_OBJECT
 
 public:
-    enum class Failure { None, NotInstalled, NoInput, TimedOut, Failed };
+    enum class Failure { None, NotInstalled, NoInput, TimedOut, Failed, Cancelled };
 
     explicit LibreOfficeRunner(QObject *parent = nullptr);
     ~LibreOfficeRunner() override;

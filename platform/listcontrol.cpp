@@ -10,7 +10,18 @@ ListControl::~ListControl() = default;
 void ListControl::setFormat(const ListFormat &format)
 {
     m_format = format;
+    if (m_design.isEmpty())
+        m_design = format;
     layoutChanged();
+}
+
+bool ListControl::narrowedByUser(int column) const
+{
+    if (column < 0 || column >= m_format.columns.size())
+        return false;
+    const ListColumn &c = m_format.columns.at(column);
+    const int design = m_design.columnOfField(c.field);
+    return c.field > 0 && design >= 0 && c.width < m_design.columns.at(design).width;
 }
 
 bool ListControl::setFormatText(QStringView text)

@@ -25,6 +25,10 @@ public:
     QString formatText() const { return m_format.toText(); }
     // False (and nothing changes) when the text is not a layout.
     bool setFormatText(QStringView text);
+    // The first layout the list was given, its design: the user narrowed a
+    // column when it is narrower than the design's column of its field.
+    const ListFormat &designFormat() const { return m_design; }
+    bool narrowedByUser(int column) const;
     // A change of single columns (width, header, colours) that keeps the columns.
     ListFormat &editFormat() { return m_format; }
     void formatEdited() { layoutChanged(); }
@@ -75,6 +79,7 @@ protected:
 
 private:
     ListFormat m_format;
+    ListFormat m_design;
     QString m_fontFamily;
     int m_fontSize = 0;
     int m_gridColor = -1;

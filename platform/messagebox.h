@@ -39,6 +39,9 @@ struct MessageRequest
     // The 1-based number of the button preselected (and answered by a box
     // that cannot be shown).
     int defaultButton = 1;
+    // The text in a fixed-pitch face, so that padded labels line up, and
+    // selectable for copying.
+    bool fixedPitch = false;
 
     // The text as shown: every "|" becomes a line break.
     QString displayText() const;

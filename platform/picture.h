@@ -81,6 +81,8 @@ public:
     // Date style 1..18 or time style 1..8.
     int style() const { return m_style; }
     bool blankWhenZero() const { return m_blankWhenZero; }
+    // Patterns: the pattern between the two letters "p" ("### # ##").
+    const QString &pattern() const { return m_pattern; }
 
     QString format(const QVariant &value) const;
     // value / 10^scale for number pictures (kopecks are formatInt(k, 2)); a day

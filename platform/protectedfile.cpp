@@ -88,6 +88,12 @@ void ProtectedFile::closeAll()
     registry().clear();
 }
 
+void ProtectedFile::release(const QString &path)
+{
+    QMutexLocker lock(&registryMutex());
+    registry().erase(QFileInfo(path).absoluteFilePath());
+}
+
 ProtectedFile::~ProtectedFile()
 {
     if (m_keeper)

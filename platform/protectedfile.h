@@ -39,6 +39,11 @@ public:
     // Forgets every open protected file (tests; the objects live on while
     // connections hold them).
     static void closeAll();
+    // Forgets the file at `path` once its writer is done with it (a file
+    // written once and handed on, such as an export), so that its image and
+    // lock do not stay for the rest of the run. Connections still open keep
+    // the object until they close.
+    static void release(const QString &path);
 
     ~ProtectedFile();
     ProtectedFile(const ProtectedFile &) = delete;

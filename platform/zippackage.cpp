@@ -34,11 +34,16 @@ struct ZipPackageReader::Archive
 ZipPackageReader::ZipPackageReader() = default;
 ZipPackageReader::~ZipPackageReader() = default;
 
+Error ZipPackageReader::loadError(const QString &fileName, int code, const QString &why)
+{
+    return Error(code, 23, u"Ошибка загрузки файла %1: %2"_s.arg(fileName, why))
+        .arg(u"File"_s, fileName)
+        .arg(u"ErrorText"_s, why);
+}
+
 Error ZipPackageReader::failure(int code, const QString &why) const
 {
-    return Error(code, 23, u"Ошибка загрузки файла %1: %2"_s.arg(m_fileName, why))
-        .arg(u"File"_s, m_fileName)
-        .arg(u"ErrorText"_s, why);
+    return loadError(m_fileName, code, why);
 }
 
 Result<void> ZipPackageReader::open(const QString &fileName)

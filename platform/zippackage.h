@@ -47,6 +47,10 @@ public:
 
     const QString &fileName() const { return m_fileName; }
 
+    // Message 23 for a file that cannot be loaded, as every reader of office
+    // files reports it: arguments File and ErrorText.
+    static Error loadError(const QString &fileName, int code, const QString &why);
+
 private:
     Error failure(int code, const QString &why) const;
 

@@ -24,6 +24,7 @@
 #include "core/reportfont.h"
 #include "platform/errormanager.h"
 #include "platform/ui/defaultprinter.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/fontscaling.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowprocedure.h"
@@ -181,6 +182,7 @@ AskReport::AskReport(ReportOutputSettings &eset, const SetUp &setUp, const QStri
         AnyFontClass scaling;
         scaling.init(this, scale);
     }
+    ContentFit::fit(this);
 
     m_model->setPrinterCanCollate(!QPrinterInfo::printerInfo(m_model->printerName()).isNull());
     showPrinter();

@@ -1,8 +1,11 @@
 #include "core/ui/datespinbox.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "platform/ui/contentfit.h"
 #include "platform/ui/keypadpointfilter.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -10,9 +13,25 @@ using namespace Qt::Literals::StringLiterals;
 DateSpinBox::DateSpinBox(QWidget *parent) : QAbstractSpinBox(parent), m_picture(Picture::parse(u"@d06."_s))
 {
     KeypadPointFilter::install(this);
+    ContentFit::setEntryPicture(this, m_picture.text());
     setAccelerated(true);
     m_date = DayNumbers::today();
     show();
+}
+
+QSize DateSpinBox::sizeHint() const
+{
+    // Wide enough for the widest date, not for the text it holds now.
+    QSize hint = QAbstractSpinBox::sizeHint();
+    hint.setWidth(std::max(hint.width(), ContentFit::neededWidth(this)));
+    return hint;
+}
+
+QSize DateSpinBox::minimumSizeHint() const
+{
+    QSize hint = QAbstractSpinBox::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), ContentFit::neededWidth(this)));
+    return hint;
 }
 
 DayNumber DateSpinBox::date()

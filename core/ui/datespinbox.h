@@ -28,6 +28,8 @@ public:
     // The text field itself.
     QLineEdit *editor() const { return lineEdit(); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void stepBy(int steps) override;
     QValidator::State validate(QString &input, int &pos) const override;
 

@@ -125,8 +125,8 @@ bool ReportPreview::setUp()
     tool("MENUPRINT", u"document-print"_s, u"Вывести весь отчет\nна печать\n[F2]"_s);
     tool("MENUPRINTCURRENT", u"document-print-preview"_s, u"Вывести текущий лист\nотчета на печать\n[F3]"_s)
         ->setVisible(true);
-    tool("MENUWORD", u"x-office-document"_s, u"Экспорт отчета\nв Microsoft Word\n[F4]"_s);
-    tool("MENUWRITER", u"x-office-document"_s, u"Экспорт отчета\nв Apache Writer\n[F6]"_s);
+    tool("MENUWORD", u"x-office-document"_s, u"Экспорт отчета\nв документ Word\n[F4]"_s);
+    tool("MENUWRITER", u"x-office-document"_s, u"Экспорт отчета\nв документ Writer\n[F6]"_s);
     tool("TBAREXP", u"document-save-as"_s, u"Экспорт отчета\nв PDF или XPS\nсредствами программы"_s);
     tool("MENUEMAIL", u"mail-send"_s, u"Создать E-Mail на\nосновании отчета\n[F8]"_s);
     tool("ADDARCH", u"document-save"_s, u"Добавить отчет\nв архив\n[F9]"_s);
@@ -258,9 +258,9 @@ void ReportPreview::buildCommands()
         runExporter(name(ExporterName::AskExportReport), 0,
                     [tab](ExportRequest &r) { r.kind = tab; });
     };
-    connect(output(addCommand(u"MENUWORD"_s, u"Экспорт в Microsoft Word"_s, Qt::Key_F4), name(ExporterName::AskExportReport), 0),
+    connect(output(addCommand(u"MENUWORD"_s, u"Экспорт в документ Word"_s, Qt::Key_F4), name(ExporterName::AskExportReport), 0),
             &QAction::triggered, this, [askExport]() { askExport(1); });
-    connect(output(addCommand(u"MENUWRITER"_s, u"Экспорт в Apache Writer"_s, Qt::Key_F6), name(ExporterName::AskExportReport), 0),
+    connect(output(addCommand(u"MENUWRITER"_s, u"Экспорт в документ Writer"_s, Qt::Key_F6), name(ExporterName::AskExportReport), 0),
             &QAction::triggered, this, [askExport]() { askExport(2); });
     connect(output(addCommand(u"TBAREXP"_s, u"Экспорт отчета в PDF или XPS"_s), name(ExporterName::AskExportReport), 0),
             &QAction::triggered, this, [askExport]() { askExport(3); });
@@ -283,12 +283,12 @@ void ReportPreview::buildCommands()
         {"MENUEXP", u"Формат HTML"_s, ExporterName::ExportHTML, 0},
         {"VIEWRTF", u"Формат RTF"_s, ExporterName::ExportRTF, 0},
         {"VIEWTXT", u"Формат TXT"_s, ExporterName::ExportTXT, 0},
-        {"VIEWPDF", u"PDF (принтер)"_s, ExporterName::ExportViaPrinter, 1},
+        {"VIEWPDF", u"PDF (средствами программы)"_s, ExporterName::ExportViaPrinter, 1},
         {"VIEWI2PDF", u"PDF (встроенный)"_s, ExporterName::ExportPDFOpen, 0},
-        {"PDFWORD", u"PDF (Microsoft Word)"_s, ExporterName::ExportViaWord, 2},
-        {"PDFWRITER", u"PDF (Apache Writer)"_s, ExporterName::ExportViaWriter, 2},
-        {"VIEWXPS", u"XPS (принтер)"_s, ExporterName::ExportViaPrinter, 2},
-        {"XPSWORD", u"XPS (Microsoft Word)"_s, ExporterName::ExportViaWord, 3},
+        {"PDFWORD", u"PDF (как из Word)"_s, ExporterName::ExportViaWord, 2},
+        {"PDFWRITER", u"PDF (как из Writer)"_s, ExporterName::ExportViaWriter, 2},
+        {"VIEWXPS", u"XPS (средствами программы)"_s, ExporterName::ExportViaPrinter, 2},
+        {"XPSWORD", u"XPS (как из Word)"_s, ExporterName::ExportViaWord, 3},
     };
     for (const Direct &d : direct) {
         const QString exporter = name(d.exporter);
@@ -509,6 +509,7 @@ void ReportPreview::runExporter(const QString &exporter, int kind, std::function
     if (m_busy > 0)
         return;
     ExportRequest request = exportRequest(kind);
+    request.window = this;
     if (adjust)
         adjust(request);
     ++m_busy;

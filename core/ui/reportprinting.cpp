@@ -55,6 +55,11 @@ void ReportPrinting::PrintReportPages(const ExportRequest &request, ExportDone d
         done(ExportOutcome{});
         return;
     }
+    PrintOn(std::move(printer), request, std::move(done));
+}
+
+void ReportPrinting::PrintOn(std::shared_ptr<QPrinter> printer, const ExportRequest &request, ExportDone done)
+{
     std::shared_ptr<ExportProgress> progress = request.progress;
     if (!progress && request.showProgress)
         progress = ReportExporters::instance().makeProgress(u"Печать отчета"_s);

@@ -15,6 +15,10 @@ namespace ReportPrinting {
 
 void PrintReportPages(const ExportRequest &request, ExportDone done);
 
+// Prints the request's pages (all of them) on `printer` as one job, on a
+// worker thread with its progress window.
+void PrintOn(std::shared_ptr<QPrinter> printer, const ExportRequest &request, ExportDone done);
+
 // The printer a job prints on (tests give one that writes a PDF file).
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>(const ExportRequest &)>;
 void setPrinterFactory(PrinterFactory factory);

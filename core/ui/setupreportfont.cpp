@@ -12,6 +12,7 @@
 #include "core/reportfont.h"
 #include "core/reportoutputsettings.h"
 #include "platform/errormanager.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/fontscaling.h"
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,7 @@ bool SetupReportFont::setUp()
         AnyFontClass scaling;
         scaling.init(this, scale);
     }
+    ContentFit::fit(this);
     return true;
 }
 

@@ -4,9 +4,12 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "platform/ui/contentfit.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,8 +26,19 @@ AskLoadBIK::AskLoadBIK(Done done, QWidget *parent) : QDialog(parent), m_done(std
     setWindowTitle(u"Загрузить справочник БИК ?"_s);
 
     m_sheet = new QTabWidget(this);
-    m_sheet->addTab(new QWidget(m_sheet), u" &1. С сайта ЦБ РФ "_s);
-    m_sheet->addTab(new QWidget(m_sheet), u" &2. Из файла "_s);
+    // Each tab says where the directory will come from.
+    auto page = [this](const QString &text) {
+        auto *w = new QWidget(m_sheet);
+        auto *v = new QVBoxLayout(w);
+        auto *label = new QLabel(text, w);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(label);
+        v->addStretch(1);
+        return w;
+    };
+    m_sheet->addTab(page(u"Справочник БИК будет загружен с адреса:\n"_s + BikDirectoryLoad::directoryUrl()), u" &1. С сайта ЦБ РФ "_s);
+    m_sheet->addTab(page(u"Файл справочника БИК в формате biks (base.xml)\nбудет выбран после нажатия OK."_s),
+                    u" &2. Из файла "_s);
 
     m_ok = new QPushButton(QIcon::fromTheme(u"dialog-ok"_s), u"OK"_s, this);
     m_ok->setToolTip(u"Выполнить операцию"_s);
@@ -55,6 +69,7 @@ void AskLoadBIK::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_font.isInited() && AnyFontClass::programScale() != AnyFontClass::BaseScale)
         m_font.init(this, AnyFontClass::programScale());
+    ContentFit::fit(this);
 }
 
 void AskLoadBIK::reject()

@@ -248,11 +248,7 @@ void Browse_BIK::buildFields()
         sideLayout()->addWidget(m_info);
     }
 
-    m_vision = new QPushButton(ProgramIcon::named(u"Restore.ico"_s), QString(), this);
-    m_vision->setObjectName(u"LOC:BVISION"_s);
-    m_vision->setToolTip(u"Режим отображения окна"_s);
-    m_vision->setCheckable(true);
-    m_vision->setFocusPolicy(Qt::NoFocus);
+    m_vision = makeListSizeToggle(this);
     sideLayout()->insertWidget(0, m_vision);
 }
 

@@ -21,7 +21,9 @@
 #include "core/ui/windowtables.h"
 #include "core/ui/edittext.h"
 #include "counterparties/clientcard.h"
+#include "counterparties/dadatasearch.h"
 #include "counterparties/vatpayercheck.h"
+#include "platform/cp1251.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
 #include "platform/messagebox.h"
@@ -273,8 +275,6 @@ void Form_Client::build()
     buttons->addWidget(fns);
     outer->addLayout(buttons);
     ok->setDefault(true);
-    // The company-data search window is not part of the program yet.
-    egrul->setEnabled(false);
 
     // The group drop list: no group first, then the groups by name.
     m_group->addItem(QString(), 0);
@@ -292,6 +292,7 @@ void Form_Client::build()
     connect(button(u"BUTTON11"_s), &QPushButton::clicked, this, &Form_Client::swapAccounts);
     connect(button(u"BTEXTX1"_s), &QPushButton::clicked, this, &Form_Client::editFullName);
     connect(fns, &QPushButton::clicked, this, &Form_Client::checkRequisites);
+    connect(egrul, &QPushButton::clicked, this, &Form_Client::lookUpCompany);
     connect(button(u"BCOLOR"_s), &QPushButton::clicked, this, &Form_Client::pickMarker);
     connect(m_color, &QSpinBox::valueChanged, this, [this](int) { paintMarker(); });
     connect(m_checks.value(u"HOME"_s), &QCheckBox::toggled, this, [this](bool) { applyOwnFirmRule(); });
@@ -433,6 +434,17 @@ void Form_Client::save()
     TableManagers *t = tables();
     if (!t)
         return;
+    // Texts that came in without typing (a company-data pick) meet the same
+    // rule as typed ones: only what CP1251 can hold is saved.
+    for (QWidget *field : fieldsInOrder()) {
+        const auto *line = qobject_cast<QLineEdit *>(field);
+        const QString text = line ? line->text() : m_pay1->toPlainText();
+        if (const QString bad = Cp1251::firstNonCp1251(text); !bad.isEmpty()) {
+            showMessage(Cp1251InputGuard::refusalText(bad));
+            field->setFocus();
+            return;
+        }
+    }
     Clients rec = current();
     ClientCard::prepareForSave(rec, m_inserting);
     auto table = t->table<Clients>();
@@ -449,6 +461,15 @@ void Form_Client::save()
 bool Form_Client::confirmClose()
 {
     return isViewOnly() || RecordForm::confirmDiscard(current() != m_shown);
+}
+
+QList<QWidget *> Form_Client::fieldsInOrder() const
+{
+    QList<QWidget *> fields{m_pay1};
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (m_lines.values().contains(e))
+            fields.append(e);
+    return fields;
 }
 
 void Form_Client::cancel()
@@ -588,6 +609,27 @@ void Form_Client::pickMarker()
             m_color->setValue(*marker);
         paintMarker();
     });
+}
+
+void Form_Client::lookUpCompany()
+{
+    if (isViewOnly() || !Launcher::instance().isRegistered(u"Browse_DaData"_s))
+        return;
+    const QString inn = lineField(u"INN"_s)->text().trimmed();
+    callProcedure(u"Browse_DaData"_s, Request::None, {}, [this](const ProcedureResult &r) {
+        const auto *company = std::any_cast<DaDataCompany>(&r.value);
+        if (r.response != Response::Completed || !company)
+            return;
+        Clients c = current();
+        DaDataSearch::applyToClient(*company, c);
+        m_pay1->setPlainText(c.PAY_1);
+        lineField(u"INN"_s)->setText(c.INN);
+        lineField(u"KPP"_s)->setText(c.KPP);
+        lineField(u"ADRESS"_s)->setText(c.ADRESS);
+        checkField(u"BLACKLIS"_s)->setChecked(c.BLACKLIS != 0);
+        checkField(u"FIZIK"_s)->setChecked(c.FIZIK != 0);
+        m_pay1->setFocus();
+    }, {u"1"_s, inn});
 }
 
 void Form_Client::checkRequisites()

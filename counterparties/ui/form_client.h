@@ -56,6 +56,9 @@ public:
     void swapAccounts();
     void editFullName();
     void checkRequisites();
+    // "Найти": the company-data search in pick mode with the INN as its
+    // query; a picked company's name, INN, KPP, address and flags come in.
+    void lookUpCompany();
     void pickMarker();
 
 protected:
@@ -71,6 +74,8 @@ private:
     void applyViewMode();
     void paintMarker();
     void selectBankByBik();
+    // The full name, then the entry fields in window order.
+    QList<QWidget *> fieldsInOrder() const;
     void fillBank(const BIKCode &bank, const QString &town);
     TableManagers *tables();
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/dialogkeys.h"
+#include "core/ui/okcancelrow.h"
 #include "platform/ui/programicon.h"
 #include "platform/workdate.h"
 
@@ -80,18 +81,9 @@ bool AskPNS::setUp()
     resultRow->addWidget(m_result);
     layout->addWidget(resultBox);
 
-    auto *bottom = new QHBoxLayout;
-    m_ok = new QPushButton(ProgramIcon::named(u"Ok.ico"_s), u"Да"_s, this);
-    m_ok->setObjectName(u"OK"_s);
-    m_ok->setToolTip(u"Выполнить операцию"_s);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(ProgramIcon::named(u"Cancel.ico"_s), u"Нет"_s, this);
-    m_cancel->setObjectName(u"CANCEL"_s);
-    m_cancel->setToolTip(u"Отказаться от выполнения операции"_s);
-    bottom->addStretch(1);
-    bottom->addWidget(m_ok);
-    bottom->addWidget(m_cancel);
-    layout->addLayout(bottom);
+    const OkCancelRow row = addOkCancelRow(layout, this);
+    m_ok = row.ok;
+    m_cancel = row.cancel;
 
     m_month->setCurrentIndex(start.MONTH - 1);
     m_quarter->setCurrentIndex(start.KV - 1);

@@ -20,6 +20,7 @@
 #include "platform/fieldtext.h"
 #include "platform/messagebox.h"
 #include "platform/picture.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/keypadpointfilter.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/listsearchfield.h"
@@ -210,7 +211,7 @@ void Browse_Vesk::buildControls()
     m_dateEdit2 = new QLineEdit(m_periodRow);
     for (QLineEdit *e : {m_dateEdit1, m_dateEdit2}) {
         e->setMaxLength(10);
-        e->setMaximumWidth(100);
+        ContentFit::setEntryPicture(e, datePicture().text());
         e->setToolTip(u"Период списка документов"_s);
         KeypadPointFilter::install(e);
     }
@@ -245,8 +246,10 @@ void Browse_Vesk::buildControls()
     m_total->setReadOnly(true);
     m_total->setAlignment(Qt::AlignRight);
     m_total->setMaximumWidth(160);
+    ContentFit::setEntryPicture(m_total, u"n17.2"_s);
     m_amount = new QLineEdit(this);
     m_amount->setMaximumWidth(160);
+    ContentFit::setEntryPicture(m_amount, u"n17.2"_s);
     m_amount->setToolTip(u"Сумма документа для поиска"_s);
     KeypadPointFilter::install(m_amount);
     row->addStretch(0);

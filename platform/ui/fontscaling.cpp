@@ -11,27 +11,17 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMutex>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWidget>
 
+#include "platform/textsizing.h"
+#include "platform/ui/listview.h"
+
 namespace {
 
 std::atomic<int> g_scale{AnyFontClass::BaseScale};
-
-struct BaseFontHolder {
-    QMutex mutex;
-    bool taken = false;
-    QFont font;
-};
-
-BaseFontHolder &baseFontHolder()
-{
-    static BaseFontHolder holder;
-    return holder;
-}
 
 int scaled(int value, double ratio)
 {
@@ -51,6 +41,16 @@ bool insideComboPopup(const QWidget *w, const QWidget *window)
 {
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QComboBox *>(p))
+            return true;
+    return false;
+}
+
+// A list sizes its columns and rows from list units at the program scale
+// itself: its tables are not scaled a second time.
+bool insideList(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const ListView *>(p))
             return true;
     return false;
 }
@@ -98,13 +98,7 @@ void AnyFontClass::setProgramScale(int scale)
 
 QFont AnyFontClass::baseFont()
 {
-    BaseFontHolder &holder = baseFontHolder();
-    QMutexLocker lock(&holder.mutex);
-    if (!holder.taken) {
-        holder.font = QApplication::font();
-        holder.taken = true;
-    }
-    return holder.font;
+    return TextSizing::baseFont();
 }
 
 QFont AnyFontClass::scaledFont(int scale)
@@ -145,7 +139,8 @@ void AnyFontClass::init(QWidget *window, int scale, QSize maxSize)
         Control c;
         c.widget = w;
         c.font = w->font();
-        c.ownFont = w->testAttribute(Qt::WA_SetFont) && (w->font().resolveMask() & QFont::SizeResolved);
+        c.ownFont = w->testAttribute(Qt::WA_SetFont) && (w->font().resolveMask() & QFont::SizeResolved)
+            && !insideList(w);
         c.minimum = w->minimumSize();
         c.maximum = w->maximumSize();
         m_controls.append(c);
@@ -198,8 +193,10 @@ void AnyFontClass::scaleControl(Control &c) const
     if (maximum.height() < QWIDGETSIZE_MAX)
         w->setMaximumHeight(std::max(w->minimumHeight(), scaled(maximum.height(), m_ratio)));
     if (auto *table = qobject_cast<QTableView *>(w)) {
-        scaleHeader(table->horizontalHeader(), m_ratio);
-        scaleHeader(table->verticalHeader(), m_ratio);
+        if (!insideList(table)) {
+            scaleHeader(table->horizontalHeader(), m_ratio);
+            scaleHeader(table->verticalHeader(), m_ratio);
+        }
     } else if (auto *tree = qobject_cast<QTreeView *>(w)) {
         scaleHeader(tree->header(), m_ratio);
     }
@@ -219,8 +216,10 @@ void AnyFontClass::reset()
         w->setMinimumSize(c.minimum);
         w->setMaximumSize(c.maximum);
         if (auto *table = qobject_cast<QTableView *>(w)) {
-            scaleHeader(table->horizontalHeader(), 1.0 / m_ratio);
-            scaleHeader(table->verticalHeader(), 1.0 / m_ratio);
+            if (!insideList(table)) {
+                scaleHeader(table->horizontalHeader(), 1.0 / m_ratio);
+                scaleHeader(table->verticalHeader(), 1.0 / m_ratio);
+            }
         } else if (auto *tree = qobject_cast<QTreeView *>(w)) {
             scaleHeader(tree->header(), 1.0 / m_ratio);
         }

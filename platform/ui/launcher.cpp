@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QWindow>
 
+#include "platform/ui/contentfit.h"
 #include "platform/ui/windowprocedure.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -124,6 +125,8 @@ void Launcher::host(WindowProcedure *window)
             const QMargins m = sub->contentsMargins();
             sub->resize(wanted.grownBy(m).expandedTo(sub->minimumSizeHint()));
         }
+        // All of its contents, inside the frame.
+        ContentFit::growToContents(window);
         m_mdiArea->setActiveSubWindow(sub);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);

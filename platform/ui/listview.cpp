@@ -11,10 +11,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QWheelEvent>
 
 #include "platform/markercolor.h"
+#include "platform/picture.h"
+#include "platform/textsizing.h"
 #include "platform/reportfonts.h"
 #include "platform/ui/fontscaling.h"
 #include "platform/ui/groupheaderview.h"
@@ -135,7 +138,13 @@ ListView::ListView(QWidget *parent) : QWidget(parent)
         connect(h, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
             if (m_applying || !m_userResizing || column < 0 || column >= format().columns.size())
                 return;
-            editFormat().columns[column].width = pixelsToUnits(size);
+            // Dragged narrower than a widest value shown whole: the user
+            // narrowed the column himself, and it stays so.
+            int units = pixelsToUnits(size);
+            const int design = designFormat().columnOfField(format().columns.at(column).field);
+            if (size < columnPixels(column) && design >= 0 && format().columns.at(column).field > 0)
+                units = std::max(1, std::min(units, designFormat().columns.at(design).width - 1));
+            editFormat().columns[column].width = units;
             editFormat().updateGroupWidth(column);
             m_header->setListFormat(format());
             m_frozenHeader->setListFormat(format());
@@ -156,12 +165,31 @@ ListView::~ListView() = default;
 
 int ListView::unitsToPixels(int units)
 {
-    return units <= 0 ? 0 : std::max(1, int(std::lround(units * scaleRatio())));
+    return TextSizing::unitsToPixelsX(units, AnyFontClass::scaledFont(AnyFontClass::programScale()));
 }
 
 int ListView::pixelsToUnits(int pixels)
 {
-    return pixels <= 0 ? 0 : std::max(1, int(std::lround(pixels / scaleRatio())));
+    return TextSizing::pixelsToUnitsX(pixels, AnyFontClass::scaledFont(AnyFontClass::programScale()));
+}
+
+int ListView::columnPixels(int column) const
+{
+    const ListFormat &f = format();
+    if (column < 0 || column >= f.columns.size())
+        return 0;
+    const ListColumn &c = f.columns.at(column);
+    const int px = unitsToPixels(c.width);
+    if (px <= 0 || c.icon || narrowedByUser(column))
+        return px;
+    const Picture picture = Picture::parse(c.picture);
+    const int text = TextSizing::pictureAdvance(picture, QFontMetrics(m_table->font()));
+    if (text <= 0)
+        return px;
+    // What the cell paints round its text: the item margins on both sides,
+    // the column's indent and the grid line.
+    const int margin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    return std::max(px, text + 2 * margin + unitsToPixels(c.indent) + 1);
 }
 
 int ListView::rowHeightPixels(int units)
@@ -395,7 +423,7 @@ void ListView::applyWidths()
         const int w = f.columns.at(i).width;
         m_table->setColumnHidden(i, w <= 0);
         if (w > 0)
-            m_table->setColumnWidth(i, unitsToPixels(w));
+            m_table->setColumnWidth(i, columnPixels(i));
         m_header->setSectionResizeMode(i, f.columns.at(i).resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
     }
 }
@@ -413,7 +441,7 @@ void ListView::applyFrozen()
         const bool show = i < n && w > 0;
         m_frozen->setColumnHidden(i, !show);
         if (show)
-            m_frozen->setColumnWidth(i, unitsToPixels(w));
+            m_frozen->setColumnWidth(i, columnPixels(i));
     }
     m_frozen->verticalHeader()->setDefaultSectionSize(m_table->verticalHeader()->defaultSectionSize());
     m_frozen->show();
@@ -479,6 +507,9 @@ void ListView::lookChanged()
             t->setStyleSheet({});
     }
     m_table->setToolTip(tip());
+    // The widest values of fixed pictures follow the list's font.
+    applyWidths();
+    applyFrozen();
     m_applying = false;
     updateFrozenGeometry();
 }

@@ -22,8 +22,9 @@ class GroupHeaderView;
 // grid and selection colours, wheel step). Its own scroll bar shows where
 // the window of rows stands, approximately; dragging it jumps there.
 //
-// Widths and row heights are in list units: one unit of width is one pixel
-// at 100 % and follows the program scale; one unit of row height two pixels.
+// Widths and row heights are in list units: one unit of width is a dialog
+// unit of the program font at the program scale; one unit of row height two
+// pixels at 100 %.
 class ListView final : public QWidget, public ListControl
 {
     Q_OBJECT
@@ -78,9 +79,15 @@ public:
     const QString &locatorText() const { return m_locator; }
     void clearLocator() { m_locator.clear(); }
 
-    // The pixels of a width in list units and back, at the program scale.
+    // The pixels of a width in list units and back, at the program scale. A
+    // list unit is a dialog unit of the program font: a quarter of its
+    // average character width.
     static int unitsToPixels(int units);
     static int pixelsToUnits(int pixels);
+    // The pixels the column is shown with: its width, and for a column whose
+    // picture has a fixed width at least its widest value in the list's font
+    // (unless the user made it narrower than designed).
+    int columnPixels(int column) const;
     static int rowHeightPixels(int units);
 
     QString windowCaption() const override;

@@ -67,6 +67,8 @@ QIcon named(const QString &designName)
         {u"z_smsel"_s, {u"object-select"_s}},
         {u"start"_s, {u"go-next"_s, u"media-playback-start"_s}},
         {u"z_view1"_s, {u"document-print-preview"_s}},
+        {u"z_view"_s, {u"document-print-preview"_s, u"document-properties"_s}},
+        {u"z_excel"_s, {u"x-office-spreadsheet"_s, u"document-save-as"_s}},
         {u"pen3"_s, {u"document-edit"_s, u"accessories-text-editor"_s}},
         {u"z_color"_s, {u"preferences-color"_s, u"applications-graphics"_s}},
         {u"keyboard"_s, {u"input-keyboard"_s}},
@@ -80,6 +82,10 @@ QIcon named(const QString &designName)
         {u"enterprise"_s, {u"go-home"_s, u"user-home"_s}},
         {u"client1"_s, {u"x-office-address-book"_s, u"avatar-default"_s}},
         {u"grclient"_s, {u"system-users"_s, u"folder"_s}},
+        {u"openfold"_s, {u"document-open"_s, u"folder-open"_s}},
+        {u"z_view"_s, {u"document-print-preview"_s, u"document-open"_s}},
+        {u"z_excel"_s, {u"x-office-spreadsheet"_s}},
+        {u"z_ooc1"_s, {u"x-office-spreadsheet"_s}},
     };
     return themed(theme.value(base), u":/icons/"_s + base + u".svg"_s);
 }

@@ -5,8 +5,11 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include "platform/ui/programicon.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,4 +54,14 @@ void ToggleListSize(ToggleListState &state, const std::function<void()> &relayou
     if (relayout)
         relayout();
     state.saved = true;
+}
+
+QPushButton *makeListSizeToggle(QWidget *parent)
+{
+    auto *b = new QPushButton(ProgramIcon::named(u"Restore.ico"_s), QString(), parent);
+    b->setObjectName(u"LOC:BVISION"_s);
+    b->setToolTip(u"Режим отображения окна"_s);
+    b->setCheckable(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 
 class QAbstractButton;
+class QPushButton;
 class QWidget;
 
 // The window-size toggle of the large lists ("Режим отображения окна"):
@@ -23,3 +24,7 @@ struct ToggleListState
 // and each time the user presses the toggle. `relayout` lays the window's
 // controls out again (optional: Qt layouts follow by themselves).
 void ToggleListSize(ToggleListState &state, const std::function<void()> &relayout = {});
+
+// The toggle button itself ("LOC:BVISION"): checkable, icon only, out of the
+// Tab order.
+QPushButton *makeListSizeToggle(QWidget *parent);

@@ -2,12 +2,20 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
+
+#include "platform/ui/contentfit.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +49,11 @@ int WidgetMessageBox::show(const MessageRequest &request)
     box->setTextFormat(Qt::PlainText);
     box->setText(request.displayText());
     box->setIcon(iconOf(request.icon));
+    if (request.fixedPitch) {
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
 
     const QStringList captions = request.buttonCaptions();
     QList<QPushButton *> buttons;
@@ -51,6 +64,10 @@ int WidgetMessageBox::show(const MessageRequest &request)
         buttons.append(box->addButton(captions.at(i), role));
     }
     box->setDefaultButton(buttons.at(request.effectiveDefault() - 1));
+    // A short text under a long caption: the box keeps the caption whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(ContentFit::captionWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     // Escape and the close button mean "No" for a question and the only
     // button of a single-button box; a box of several own buttons needs a
     // choice.

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/settings.h"
+#include "platform/textsizing.h"
 #include "platform/ui/fontscaling.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,14 +104,12 @@ int toPixels(int units, double unit)
 
 double WindowPlacement::unitX(int scale)
 {
-    const QFontMetricsF fm(AnyFontClass::scaledFont(scale));
-    return std::max(0.25, fm.averageCharWidth() / 4.0);
+    return TextSizing::unitX(AnyFontClass::scaledFont(scale));
 }
 
 double WindowPlacement::unitY(int scale)
 {
-    const QFontMetricsF fm(AnyFontClass::scaledFont(scale));
-    return std::max(0.125, fm.height() / 8.0);
+    return TextSizing::unitY(AnyFontClass::scaledFont(scale));
 }
 
 QRect WindowPlacement::limitsFor(const QWidget *window)

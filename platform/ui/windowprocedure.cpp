@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/errormanager.h"
+#include "platform/ui/contentfit.h"
 #include "platform/ui/focushighlighter.h"
 #include "platform/ui/helpwindow.h"
 #include "platform/ui/launcher.h"
@@ -113,12 +114,17 @@ bool WindowProcedure::open()
         QWidget *focus = QApplication::focusWidget();
         m_openerFocus = focus && opener->isAncestorOf(focus) ? focus : opener->focusWidget();
     }
+    // Room for every value and caption at this scale.
+    ContentFit::fit(this);
     if (m_call.caller)
         m_call.caller->setEnabled(false);
     Launcher::instance().host(this);
     // After the scaling, so the place saved in dialog units fits this scale.
-    if (m_keepsPlace)
+    if (m_keepsPlace) {
         WindowPlacement::FetchWindow(procedureName(), placeWidget());
+        // A place saved smaller than the window's contents now need.
+        ContentFit::growToContents(this);
+    }
     if (m_highlightsFocus) {
         m_highlighter = new FocusHighlightClass(this);
         m_highlighter->initForProgram();

@@ -166,7 +166,9 @@ TEST(AskReportModel, PrinterStatusAndOutputButton)
     eset.FOO = 1;
     EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Экспорт в XPS (средствами программы)"_s);
     eset.SKIPPREVIEW = 2;
-    EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Документ в Apache Writer"_s);
+    EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Документ ODT"_s);
+    eset.FOO = 0;
+    EXPECT_EQ(AskReportModel::SetReportOutputButton(eset).caption, u"Документ DOCX"_s);
     eset.SKIPPREVIEW = 9;
     EXPECT_TRUE(AskReportModel::SetReportOutputButton(eset).caption.isEmpty());
     EXPECT_EQ(eset.SKIPPREVIEW, 0);

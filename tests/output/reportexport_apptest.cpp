@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/reportfixtures.h"
+#include "exportwait.h"
 #include "output/exportbuiltinpdf.h"
 #include "output/exportfilehelpers.h"
 #include "output/exporttxt.h"
@@ -42,21 +43,9 @@ QString pdfInfoField(const QString &info, const QString &field)
     return {};
 }
 
-// Runs the event loop until the export has answered.
 ExportOutcome runExport(const std::function<void(ExportDone)> &start)
 {
-    bool done = false;
-    ExportOutcome outcome;
-    start([&](const ExportOutcome &o) {
-        outcome = o;
-        done = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(done);
-    return outcome;
+    return waitForExport(start, 60000);
 }
 
 struct ExportTest : ::testing::Test

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -15,27 +16,21 @@
 #include "core/tablemanagers.h"
 #include "counterparties/ui/askloadbik.h"
 #include "platform/httpclient.h"
+#include "platform/ui/contentfit.h"
+#include "platform/ui/fontscaling.h"
 #include "support/cannedhttpsserver.h"
 #include "support/scriptedmessagebox.h"
+#include "support/waitfor.h"
 #include "support/testenvironment.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-template <class F>
-bool waitFor(F done, int ms)
+QString labelOf(AskLoadBIK *ask, int tab)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    const QList<QLabel *> labels = ask->sheet()->widget(tab)->findChildren<QLabel *>();
+    return labels.isEmpty() ? QString() : labels.first()->text();
 }
 
 class BikLoadDialogTest : public ::testing::Test
@@ -181,4 +176,35 @@ TEST_F(BikLoadDialogTest, AskLoadBikHandsTheDateBack)
     EXPECT_EQ(*none, 0);
 }
 
+// At every scale the dialog opens with both tabs whole, and each tab says
+// where the directory comes from.
+TEST_F(BikLoadDialogTest, AskLoadBikShowsItsTabsWholeAtEveryScale)
+{
+    (void)AnyFontClass::baseFont();
+    for (int scale : {8, 11, 16}) {
+        SCOPED_TRACE(scale);
+        AnyFontClass::setProgramScale(scale);
+        AnyFontClass::setAppFont(scale, true);
+        QWidget parent;
+        AskLoadBIK *ask = AskLoadBIK::start(&parent, [](DayNumber) {});
+        QApplication::processEvents();
+        for (const ContentFit::Cut &cut : ContentFit::cutWidgets(ask))
+            ADD_FAILURE() << cut.widget.toStdString() << " is " << cut.width << " px wide, needs " << cut.needed;
+        for (int tab = 0; tab < ask->sheet()->count(); ++tab) {
+            ask->sheet()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            const QList<QLabel *> labels = ask->sheet()->widget(tab)->findChildren<QLabel *>();
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_TRUE(labels.first()->isVisible());
+            EXPECT_FALSE(labels.first()->text().trimmed().isEmpty());
+            EXPECT_TRUE(ContentFit::cutWidgets(ask).isEmpty());
+        }
+        EXPECT_TRUE(labelOf(ask, 0).contains(BikDirectoryLoad::directoryUrl()));
+        ask->reject();
+    }
+    AnyFontClass::setProgramScale(AnyFontClass::BaseScale);
+    AnyFontClass::setAppFont(AnyFontClass::BaseScale, true);
+}
+
 } // namespace
+

@@ -47,25 +47,13 @@
 #include "platform/ui/listview.h"
 #include "platform/workdate.h"
 #include "support/cannedhttpsserver.h"
+#include "support/openwindow.h"
 #include "support/scriptedmessagebox.h"
+#include "support/waitfor.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-template <class F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A key press and release as the keyboard sends them.
 void sendKey(QWidget *w, int key, const QString &text = {})
@@ -81,16 +69,6 @@ void typeText(QWidget *w, const QString &text)
 {
     for (const QChar ch : text)
         sendKey(w, Qt::Key_unknown, QString(ch));
-}
-
-template <class W>
-W *openWindowOf()
-{
-    const QList<WindowProcedure *> open = Launcher::instance().openWindows();
-    for (auto it = open.crbegin(); it != open.crend(); ++it)
-        if (auto *w = qobject_cast<W *>(*it))
-            return w;
-    return nullptr;
 }
 
 ProcedureCall makeCall(const QString &name, const QStringList &params, int request, std::any payload = {},
@@ -410,7 +388,8 @@ TEST_F(ClientWindowsTest, BankByBikFindsATypedBikWithLeadingBlanks)
     EXPECT_EQ(form->lineField(u"BIK1"_s)->text(), u"  044525225"_s);
     // The picker of the directory is not there yet: its path does nothing.
     EXPECT_EQ(Launcher::instance().isRegistered(u"Browse_BIK"_s), false);
-    EXPECT_EQ(form->button(u"EGRUL"_s)->isEnabled(), false);
+    // "Найти" is usable on a card being edited.
+    EXPECT_EQ(form->button(u"EGRUL"_s)->isEnabled(), true);
 }
 
 TEST_F(ClientWindowsTest, FullNameThroughTheTextEditor)

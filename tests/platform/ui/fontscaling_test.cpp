@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/listview.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -60,6 +62,31 @@ TEST(FontScaling, WindowGeometryFontsAndColumnsGrowWithTheScale)
     EXPECT_EQ(window.size(), QSize(440, 330));
     EXPECT_EQ(title->font().pointSize(), 14);
     EXPECT_EQ(edit->minimumWidth(), 100);
+}
+
+// A list already sizes its columns and its font from the program scale: a
+// window's scaling leaves them as the list set them.
+TEST(FontScaling, ListsAreNotScaledTwice)
+{
+    AnyFontClass::setProgramScale(16);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *list = new ListView(&window);
+    layout->addWidget(list);
+    ASSERT_TRUE(list->setFormatText(u"{f=1 w=100 h='Имя' r}{f=2 w=40 h='Код' r}"_s));
+    static_cast<ListControl *>(list)->setFont(u"Arial"_s, 16);
+    window.resize(440, 330);
+    const int width = list->table()->columnWidth(0);
+    const double font = list->table()->font().pointSizeF();
+    ASSERT_EQ(width, ListView::unitsToPixels(100));
+
+    AnyFontClass scaling;
+    scaling.init(&window, 16);
+    EXPECT_EQ(list->table()->columnWidth(0), width);
+    EXPECT_EQ(list->table()->font().pointSizeF(), font);
+    scaling.reset();
+    EXPECT_EQ(list->table()->columnWidth(0), width);
+    AnyFontClass::setProgramScale(AnyFontClass::BaseScale);
 }
 
 TEST(FontScaling, AtTheBaseScaleNothingChanges)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/contentfit.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -75,6 +77,26 @@ TEST(WidgetMessageBox, ShowsCustomButtonsAndAnswersTheNumberPressed)
     EXPECT_EQ(seen.buttons.size(), 3);
     EXPECT_TRUE(seen.buttons.contains(u"&3. Третий"_s));
     EXPECT_EQ(seen.defaultButton, u"&2. Второй"_s);
+}
+
+TEST(WidgetMessageBox, IsAtLeastAsWideAsItsCaption)
+{
+    WidgetMessageBox handler;
+    MessageRequest r;
+    r.caption = u"Изменить прохождение банка по документу и по выписке ?"_s;
+    r.text = u"Да ?"_s;
+    r.buttons = MessageButtons::YesNo;
+    SeenBox seen;
+    int width = 0;
+    int caption = 0;
+    whenBoxShows(seen, [&](QMessageBox *box) {
+        width = box->width();
+        caption = ContentFit::captionWidth(box);
+        box->reject();
+    });
+    handler.show(r);
+    EXPECT_GT(caption, 0);
+    EXPECT_GE(width, caption);
 }
 
 TEST(WidgetMessageBox, QuestionDefaultsToNoAndEscapeIsNo)
