@@ -1,6 +1,7 @@
 #include "payments/ui/paymentsprocedures.h"
 
 #include "payments/ui/askvesk.h"
+#include "payments/ui/browse_archive.h"
 #include "payments/ui/browse_vesk.h"
 #include "payments/ui/erase_document.h"
 #include "payments/ui/form_vesk.h"
@@ -18,5 +19,6 @@ void registerPaymentsProcedures()
     l.registerProcedure(u"AskVesk"_s, [](const ProcedureCall &c) { return new AskVesk(c); });
     l.registerProcedure(QString::fromLatin1(Report_Vesk::ProcedureName), &Report_Vesk::create);
     Report_VeskAll::registerProcedures();
+    l.registerProcedure(u"Browse_Archive"_s, [](const ProcedureCall &c) { return new Browse_Archive(c); });
     l.registerProcedure(u"Erase_Document"_s, [](const ProcedureCall &c) { return new Erase_Document(c); });
 }
