@@ -141,9 +141,14 @@ bool Browse_Vesk::declareList()
                    Launcher::instance().start(u"Report_Vesk"_s,
                                               {range, cur ? QString::number(cur->rec.NUMBER) : QString()});
                }});
-    // The template fill (MS Word, Writer) comes with its own procedure.
-    addButton({u"wprint"_s, u"Платежка (Word)"_s, u"Платежка в шаблоне MS Word"_s, {}, {}});
-    addButton({u"ooprint"_s, u"Платёжка (Writer)"_s, u"Платежка в шаблоне Libre Writer"_s, {}, {}});
+    for (const auto &[id, caption, tip, mode] :
+         {std::tuple{u"wprint"_s, u"Платежка (Word)"_s, u"Платежка в шаблоне MS Word"_s, u"1"_s},
+          std::tuple{u"ooprint"_s, u"Платёжка (Writer)"_s, u"Платежка в шаблоне Libre Writer"_s, u"2"_s}})
+        addButton({id, caption, tip, {}, [this, mode] {
+                       if (auto cur = currentDocument())
+                           Launcher::instance().start(u"PrintOfficeTemplate"_s,
+                                                      {mode, QString::number(cur->rec.NUMBER)});
+                   }});
     return true;
 }
 
@@ -465,7 +470,7 @@ void Browse_Vesk::updateRowButtons()
             b->setEnabled(rows && l.isRegistered(u"Report_Vesk"_s));
     for (const QString &id : {u"wprint"_s, u"ooprint"_s})
         if (QPushButton *b = button(id))
-            b->setEnabled(false);
+            b->setEnabled(rows && l.isRegistered(u"PrintOfficeTemplate"_s));
 }
 
 void Browse_Vesk::showRecipientLines()

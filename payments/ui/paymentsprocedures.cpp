@@ -5,6 +5,7 @@
 #include "payments/ui/browse_vesk.h"
 #include "payments/ui/erase_document.h"
 #include "payments/ui/form_vesk.h"
+#include "payments/ui/printofficetemplate.h"
 #include "payments/ui/report_vesk.h"
 #include "payments/ui/report_veskall.h"
 #include "platform/ui/launcher.h"
@@ -19,6 +20,7 @@ void registerPaymentsProcedures()
     l.registerProcedure(u"AskVesk"_s, [](const ProcedureCall &c) { return new AskVesk(c); });
     l.registerProcedure(QString::fromLatin1(Report_Vesk::ProcedureName), &Report_Vesk::create);
     Report_VeskAll::registerProcedures();
+    PrintOfficeTemplate::registerProcedures();
     l.registerProcedure(u"Browse_Archive"_s, [](const ProcedureCall &c) { return new Browse_Archive(c); });
     l.registerProcedure(u"Erase_Document"_s, [](const ProcedureCall &c) { return new Erase_Document(c); });
 }
