@@ -3,6 +3,7 @@
 #include "payments/ui/askvesk.h"
 #include "payments/ui/browse_archive.h"
 #include "payments/ui/browse_vesk.h"
+#include "payments/ui/diagramm.h"
 #include "payments/ui/erase_document.h"
 #include "payments/ui/form_vesk.h"
 #include "payments/ui/printofficetemplate.h"
@@ -21,6 +22,7 @@ void registerPaymentsProcedures()
     l.registerProcedure(QString::fromLatin1(Report_Vesk::ProcedureName), &Report_Vesk::create);
     Report_VeskAll::registerProcedures();
     PrintOfficeTemplate::registerProcedures();
+    l.registerProcedure(u"Diagramm"_s, [](const ProcedureCall &c) { return new Diagramm(c); });
     l.registerProcedure(u"Browse_Archive"_s, [](const ProcedureCall &c) { return new Browse_Archive(c); });
     l.registerProcedure(u"Erase_Document"_s, [](const ProcedureCall &c) { return new Erase_Document(c); });
 }
