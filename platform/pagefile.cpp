@@ -287,7 +287,7 @@ Result<ReportPage> decode(const QByteArray &bytes, const QString &fileName)
 
 Result<void> save(const ReportPage &page, const QString &fileName)
 {
-    if (Result<void> written = WholeFile::write(fileName, encode(page)); !written) {
+    if (Result<void> written = WholeFile::writeScratch(fileName, encode(page)); !written) {
         // The same error, worded for a page file.
         Error e = written.error();
         e.text = QStringLiteral("Ошибка создания файла страницы %1: %2")

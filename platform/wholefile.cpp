@@ -1,5 +1,7 @@
 #include "platform/wholefile.h"
 
+#include <QFile>
+
 #include "platform/runtimeerrors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,6 +21,27 @@ Result<void> WholeFile::write(const QString &fileName, QByteArrayView bytes)
     if (!file.write(bytes))
         return file.error();
     return file.commit();
+}
+
+Result<void> WholeFile::writeScratch(const QString &fileName, QByteArrayView bytes)
+{
+    const QString part = fileName + u".part"_s;
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failure(fileName, file.errorString());
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        QFile::remove(part);
+        return failure(fileName, why);
+    }
+    file.close();
+    QFile::remove(fileName);
+    if (!QFile::rename(part, fileName)) {
+        QFile::remove(part);
+        return failure(fileName, u"не удалось переименовать временный файл"_s);
+    }
+    return {};
 }
 
 Error WholeFile::failure(const QString &fileName, const QString &why)

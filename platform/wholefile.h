@@ -28,6 +28,10 @@ public:
 
     // The whole file from memory in one call.
     static Result<void> write(const QString &fileName, QByteArrayView bytes);
+    // The same for a scratch file that lives only while the program runs (a
+    // report's page files): written whole and renamed into place, but not
+    // forced to the disk, which costs a disk wait per file.
+    static Result<void> writeScratch(const QString &fileName, QByteArrayView bytes);
 
     // Opens the temporary file. Fails when the folder is missing or not
     // writable, or when the target exists and may not be replaced.
