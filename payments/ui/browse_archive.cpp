@@ -19,6 +19,7 @@
 #include "core/setup.h"
 #include "counterparties/ui/form_client.h"
 #include "counterparties/vatpayercheck.h"
+#include "payments/ui/periodpickers.h"
 #include "payments/ui/veskcelldelegate.h"
 #include "platform/errormanager.h"
 #include "platform/markercolor.h"
@@ -457,12 +458,7 @@ void Browse_Archive::rereadDocuments(const std::optional<TableRow<Vesk>> &shown)
     applyDocumentTab();
     bool placed = false;
     if (shown) {
-        RowSource::Row probe;
-        probe.rowId = shown->rowId;
-        auto data = std::make_shared<VeskListRow>();
-        data->doc = *shown;
-        probe.data = data;
-        if (auto joined = m_docs->reread(probe)) {
+        if (auto joined = m_docs->reread(VeskRowSource::rowOf(*shown))) {
             m_docList->showRow(joined.value());
             placed = true;
         }
@@ -510,32 +506,26 @@ void Browse_Archive::setPeriodEnd(DayNumber day)
 
 void Browse_Archive::pickDate(int which)
 {
-    const DayNumber day = which == 1 ? m_date1 : m_date2;
-    callProcedure(u"SelectDate"_s, Request::None, qint32(day), [this, which](const ProcedureResult &r) {
-        if (r.response == Response::Completed)
-            if (const auto *d = std::any_cast<qint32>(&r.value)) {
-                if (which == 1)
-                    setPeriodStart(*d);
-                else
-                    setPeriodEnd(*d);
-            }
-        dateField(which)->setFocus();
-    });
+    PeriodPickers::pickDate(
+        *this, which == 1 ? m_date1 : m_date2,
+        [this, which](DayNumber d) {
+            if (which == 1)
+                setPeriodStart(d);
+            else
+                setPeriodEnd(d);
+        },
+        [this, which] { dateField(which)->setFocus(); });
 }
 
 void Browse_Archive::askPeriod()
 {
-    callProcedure(u"AskPeriod"_s, Request::None, std::pair<qint32, qint32>(m_date1, m_date2),
-                  [this](const ProcedureResult &r) {
-                      if (r.response == Response::Completed)
-                          if (const auto *p = std::any_cast<std::pair<qint32, qint32>>(&r.value)) {
-                              m_date1 = std::min(p->first, p->second);
-                              m_date2 = std::max(p->first, p->second);
-                              showPeriod();
-                              rereadDocuments();
-                              m_docList->setFocus();
-                          }
-                  });
+    PeriodPickers::askPeriod(*this, m_date1, m_date2, [this](DayNumber start, DayNumber end) {
+        m_date1 = start;
+        m_date2 = end;
+        showPeriod();
+        rereadDocuments();
+        m_docList->setFocus();
+    });
 }
 
 bool Browse_Archive::needDocuments()

@@ -15,6 +15,7 @@
 #include "core/corewindowresources.h"
 #include "core/setup.h"
 #include "payments/ui/form_vesk.h"
+#include "payments/ui/periodpickers.h"
 #include "payments/ui/veskcelldelegate.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
@@ -407,33 +408,26 @@ void Browse_Vesk::setChosenProject(quint16 number)
 
 void Browse_Vesk::pickDate(int which)
 {
-    const DayNumber day = which == 1 ? m_date1 : m_date2;
-    callProcedure(u"SelectDate"_s, Request::None, qint32(day), [this, which](const ProcedureResult &r) {
-        if (r.response != Response::Completed)
-            return;
-        if (const auto *d = std::any_cast<qint32>(&r.value)) {
-            if (which == 1)
-                setPeriodStart(*d);
-            else
-                setPeriodEnd(*d);
-        }
+    PeriodPickers::pickDate(*this, which == 1 ? m_date1 : m_date2, [this, which](DayNumber d) {
+        if (which == 1)
+            setPeriodStart(d);
+        else
+            setPeriodEnd(d);
     });
 }
 
 void Browse_Vesk::askPeriod()
 {
-    callProcedure(u"AskPeriod"_s, Request::None, std::pair<qint32, qint32>(m_date1, m_date2),
-                  [this](const ProcedureResult &r) {
-                      if (r.response == Response::Completed)
-                          if (const auto *p = std::any_cast<std::pair<qint32, qint32>>(&r.value)) {
-                              m_date1 = std::min(p->first, p->second);
-                              m_date2 = std::max(p->first, p->second);
-                              showPeriod();
-                              clearTotal();
-                              reread();
-                          }
-                      list()->setFocus();
-                  });
+    PeriodPickers::askPeriod(
+        *this, m_date1, m_date2,
+        [this](DayNumber start, DayNumber end) {
+            m_date1 = start;
+            m_date2 = end;
+            showPeriod();
+            clearTotal();
+            reread();
+        },
+        [this] { list()->setFocus(); });
 }
 
 std::optional<TableRow<Vesk>> Browse_Vesk::currentDocument() const
@@ -493,12 +487,7 @@ void Browse_Vesk::rereadShowing(const std::optional<TableRow<Vesk>> &shown)
     }
     m_source->setTab(m_tab, m_date1, m_date2, m_recipient, m_project);
     m_source->forgetJoins();
-    RowSource::Row probe;
-    probe.rowId = shown->rowId;
-    auto data = std::make_shared<VeskListRow>();
-    data->doc = *shown;
-    probe.data = data;
-    if (auto joined = m_source->reread(probe)) {
+    if (auto joined = m_source->reread(VeskRowSource::rowOf(*shown))) {
         list()->showRow(joined.value());
         updateRowButtons();
         showRecipientLines();

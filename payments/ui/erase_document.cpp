@@ -13,6 +13,7 @@
 
 #include "core/backgroundjob.h"
 #include "core/datadictionary.h"
+#include "payments/ui/periodpickers.h"
 #include "platform/messagebox.h"
 #include "platform/picture.h"
 #include "platform/ui/keypadpointfilter.h"
@@ -50,13 +51,10 @@ QPushButton *Erase_Document::calendarFor(QLineEdit *field)
     button->setEnabled(Launcher::instance().isRegistered(u"SelectDate"_s));
     connect(button, &QPushButton::clicked, this, [this, field] {
         const DayNumber day = dateOf(field);
-        callProcedure(u"SelectDate"_s, Request::None, qint32(day ? day : GetWorkDate()),
-                      [field](const ProcedureResult &r) {
-                          if (r.response == Response::Completed)
-                              if (const auto *d = std::any_cast<qint32>(&r.value))
-                                  field->setText(datePicture().formatDate(*d).trimmed());
-                          field->setFocus();
-                      });
+        PeriodPickers::pickDate(
+            *this, day ? day : GetWorkDate(),
+            [field](DayNumber d) { field->setText(datePicture().formatDate(d).trimmed()); },
+            [field] { field->setFocus(); });
     });
     return button;
 }

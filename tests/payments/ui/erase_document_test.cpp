@@ -18,23 +18,11 @@
 #include "core/vesk.h"
 #include "platform/protectedfile.h"
 #include "support/scriptedmessagebox.h"
+#include "support/waitfor.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 DayNumber day(int d, int m, int y)
 {
