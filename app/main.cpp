@@ -5,6 +5,8 @@
 //                       the screen (used by bench/startup_bench to time the
 //                       start); the environment variable MERVO_QUIT_AFTER_SHOW=1
 //                       does the same.
+#include <memory>
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "core/framestartdata.h"
 #include "core/opendatafolder.h"
 #include "core/programstartup.h"
+#include "core/tablemanagers.h"
 #include "core/ui/mainframe.h"
 #include "payments/veskdatasession.h"
 #include "platform/commandline.h"
@@ -75,13 +78,17 @@ int main(int argc, char **argv)
 
     // The data files: a first start creates them with their default records;
     // files that cannot be used stop the program with the error's message.
-    if (auto opened = openDataFolder(); !opened) {
+    // One connection to vesk.dat serves the whole start.
+    auto startTables = std::make_unique<TableManagers>();
+    if (auto opened = openDataFolder(*startTables); !opened) {
         ErrorManager::instance().throwError(opened.error());
         return 1;
     }
     // Hold the data folder for this run; only the copy that holds it clears
-    // documents left reserved by a copy that died with its form open.
-    VeskDataSession::startProcessSession(DataDictionary::dataFolder());
+    // documents left reserved by a copy that died with its form open. That
+    // waits until the frame is on the screen (an insert before then takes
+    // the session's locks itself).
+    VeskDataSession::announceProcessSession(DataDictionary::dataFolder());
 
     // What the frame needs of the current setting variant when it opens.
     FrameInitializer initializer = [] {
@@ -97,6 +104,12 @@ int main(int argc, char **argv)
     int result = 0;
     {
         Main frame(programBuildDate(), initializer);
+        // What the first frame does not need runs once it is painted; one
+        // line per task.
+        QObject::connect(&frame, &Main::firstPainted, &frame, [] {
+            VeskDataSession::startProcessSession(DataDictionary::dataFolder());
+        });
+        QObject::connect(&frame, &Main::firstPainted, &frame, [&startTables] { startTables.reset(); });
         frame.show();
         if (quitAfterShow)
             QTimer::singleShot(0, &frame, [&frame] { frame.close(); });

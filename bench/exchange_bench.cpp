@@ -6,7 +6,13 @@
 //    banks' towns read from vesk.dat through the table layer, one fetch per
 //    record as the export window does, beside one raw sqlite3 query that joins
 //    them all.
-// Prints the best time of each and "ratio export", "ratio read".
+//  - whole: the program's export from the data file (the reading above, the
+//    checks and the file) beside a Python script (bench/cbexport_peer.py, run
+//    with /usr/bin/python3) that reads the same documents with one join and
+//    writes the same file in CP1251, timed as a whole process (the two files
+//    must be equal).
+// Prints the best time of each and "ratio export", "ratio read",
+// "ratio python" (the program's whole export against the script's).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +27,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "bench/benchsupport.h"
@@ -50,6 +57,22 @@ BenchSupport::BestTimes g_best;
 void note(const std::string &name, double seconds)
 {
     g_best.note(name, seconds);
+}
+
+// Times `run` once per iteration under `name`; a run that returns false
+// ends the program (the bench measures only runs that did their work).
+template <typename Run>
+void timeRuns(benchmark::State &state, const std::string &name, Run &&run)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = run();
+        const double s = BenchSupport::secondsSince(start);
+        if (!ok)
+            std::abort();
+        state.SetIterationTime(s);
+        note(name, s);
+    }
 }
 
 
@@ -513,38 +536,70 @@ QList<ClientBankDocument> rawRead(const QString &path)
     return docs;
 }
 
+// Every document read, with its recipient bank's town.
+bool readWhole(const QList<ClientBankDocument> &docs)
+{
+    return docs.size() == DocumentCount && docs[7].recipientBankTown == townOf(party(docs[7].document.POTREB));
+}
+
 void BM_ReadLayer(benchmark::State &state)
 {
     Data data;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QList<ClientBankDocument> docs = layerRead(data.path());
-        const double s = BenchSupport::secondsSince(start);
-        if (docs.size() != DocumentCount || docs[7].recipientBankTown != townOf(party(docs[7].document.POTREB)))
-            std::abort();
-        state.SetIterationTime(s);
-        note("read layer", s);
-    }
+    timeRuns(state, "read layer", [&] { return readWhole(layerRead(data.path())); });
 }
 
 void BM_ReadRaw(benchmark::State &state)
 {
     Data data;
+    timeRuns(state, "read raw", [&] { return readWhole(rawRead(data.path())); });
+}
+
+// --- whole export against a script -----------------------------------------------
+
+void BM_ExportProgram(benchmark::State &state)
+{
+    Data data;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"export.txt"_s);
+    timeRuns(state, "export program", [&] {
+        const Result<ClientBankExportReport> r = ClientBankExchange::write(path, layerRead(data.path()), params());
+        return r.ok() && r->written.size() == DocumentCount;
+    });
+}
+
+void BM_ExportPython(benchmark::State &state)
+{
+    Data data;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"peer.txt"_s);
+    const ClientBankExportParams p = params();
+    const QStringList args = {QStringLiteral(MERVO_BENCH_DIR "/cbexport_peer.py"), data.path(), path,
+                              date(p.workDate), u"09:00:00"_s, date(p.periodStart), date(p.periodEnd)};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const QList<ClientBankDocument> docs = rawRead(data.path());
+        QProcess python;
+        python.setProcessChannelMode(QProcess::ForwardedChannels);
+        python.start(u"/usr/bin/python3"_s, args);
+        if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+            state.SkipWithError("the script failed");
+            return;
+        }
         const double s = BenchSupport::secondsSince(start);
-        if (docs.size() != DocumentCount || docs[7].recipientBankTown != townOf(party(docs[7].document.POTREB)))
-            std::abort();
         state.SetIterationTime(s);
-        note("read raw", s);
+        note("export python", s);
     }
+    // The script's file is the program's, byte for byte.
+    const QString ours = dir.filePath(u"export.txt"_s);
+    if (!ClientBankExchange::write(ours, layerRead(data.path()), params()).ok() || readAll(ours) != readAll(path))
+        state.SkipWithError("the script's file differs from the program's");
 }
 
 BENCHMARK(BM_ExportRaw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportWriter)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRaw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLayer)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportProgram)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPython)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -558,5 +613,6 @@ int main(int argc, char **argv)
     g_best.print(("best of the runs, " + std::to_string(DocumentCount) + " documents").c_str());
     g_best.printRatio("export", "export writer", "export raw");
     g_best.printRatio("read", "read layer", "read raw");
+    g_best.printRatio("python", "export program", "export python");
     return 0;
 }

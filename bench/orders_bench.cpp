@@ -159,7 +159,7 @@ void BM_OrdersDrawnDirectly(benchmark::State &state)
                 if (i > 0)
                     writer.newPage();
                 ReportPage page;
-                PaymentOrderPage::draw(page, PaymentOrderLayout::build(g_inputs[i], s));
+                PaymentOrderPage::draw(page, PaymentOrderLayout::build(g_inputs[i], s), eset.FONTNAME);
                 ApplyReportFont(eset, page);
                 renderer.draw(painter, page);
             }

@@ -1,13 +1,16 @@
 // Whole-process start-up time of the program: start offscreen over an
 // existing data folder, show the frame and quit (the program's switch
 // --quit-after-show), beside a bare Qt main window with the same menu bar
-// started the same way (this binary re-executed with --bare-window).
-// Prints both times and their ratio; the aim is within 1.5 times.
+// started the same way (this binary re-executed with --bare-window), the two
+// taking turns. Prints the median time of each and their ratio; the aim is
+// within 1.5 times.
 //
 // The program is looked up as ../bin/orlam beside this binary, or where the
 // environment variable MERVO_ORLAM points.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,10 +31,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The times of each run, in milliseconds; the median speaks for them, so a
+// run slowed by the machine's other work does not.
 struct Timing {
-    double totalMs = 0;
-    qint64 runs = 0;
-    double mean() const { return runs ? totalMs / double(runs) : 0; }
+    std::vector<double> ms;
+    double median() const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
 };
 Timing g_program;
 Timing g_bare;
@@ -102,35 +114,33 @@ bool runOnce(const QString &program, const QStringList &args)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void timeRuns(benchmark::State &state, const QString &program, const QStringList &args, Timing &timing)
+double timedRun(const QString &program, const QStringList &args)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = runOnce(program, args);
+    const auto end = std::chrono::steady_clock::now();
+    return ok ? std::chrono::duration<double, std::milli>(end - start).count() : -1;
+}
+
+// The program and the bare window take turns, so both see the same load of
+// a shared machine.
+void BM_ProgramBesideBareWindow(benchmark::State &state)
 {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = runOnce(program, args);
-        const auto end = std::chrono::steady_clock::now();
-        if (!ok) {
-            state.SkipWithError("the process did not start and quit cleanly");
+        const double program = timedRun(programPath(), {u"--quit-after-show"_s});
+        const double bare = timedRun(QCoreApplication::applicationFilePath(), {u"--bare-window"_s});
+        if (program < 0 || bare < 0) {
+            state.SkipWithError("a process did not start and quit cleanly");
             return;
         }
-        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-        timing.totalMs += ms;
-        ++timing.runs;
-        state.SetIterationTime(ms / 1000.0);
+        g_program.ms.push_back(program);
+        g_bare.ms.push_back(bare);
+        state.SetIterationTime(program / 1000.0);
     }
+    state.counters["bare_ms"] = g_bare.median();
 }
 
-void BM_ProgramStartShowQuit(benchmark::State &state)
-{
-    timeRuns(state, programPath(), {u"--quit-after-show"_s}, g_program);
-}
-
-void BM_BareMainWindowStartShowQuit(benchmark::State &state)
-{
-    timeRuns(state, QCoreApplication::applicationFilePath(), {u"--bare-window"_s}, g_bare);
-}
-
-BENCHMARK(BM_ProgramStartShowQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_BareMainWindowStartShowQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProgramBesideBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace
 
@@ -158,10 +168,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (g_program.runs && g_bare.runs) {
-        std::printf("program start, show, quit: %.1f ms\n", g_program.mean());
-        std::printf("bare main window:          %.1f ms\n", g_bare.mean());
-        std::printf("ratio: %.2f (goal: within 1.50)\n", g_program.mean() / g_bare.mean());
+    if (!g_program.ms.empty() && !g_bare.ms.empty()) {
+        std::printf("program start, show, quit: %.1f ms (median)\n", g_program.median());
+        std::printf("bare main window:          %.1f ms (median)\n", g_bare.median());
+        std::printf("ratio: %.2f (goal: within 1.50)\n", g_program.median() / g_bare.median());
     }
     return 0;
 }

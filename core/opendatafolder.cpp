@@ -17,12 +17,16 @@
 
 Result<void> openDataFolder()
 {
+    TableManagers tables;
+    return openDataFolder(tables);
+}
+
+Result<void> openDataFolder(TableManagers &tables)
+{
     if (!QFileInfo::exists(DataDictionary::filePath(Vesk::table()))) {
         auto created = CreateNewBase();
         if (!created)
             return created.error();
-        return {};
     }
-    TableManagers tables;
     return tables.open<Vesk, Clients, Chem, SetUp, Remark, Vid, CVid, BIKCode, BIKTown>();
 }

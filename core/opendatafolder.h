@@ -11,3 +11,8 @@
 // (ErrorManager::throwError) before the program stops; nothing is written
 // then.
 Result<void> openDataFolder();
+
+class TableManagers;
+// The same through the caller's tables, which keep vesk.dat open for what
+// the start reads next.
+Result<void> openDataFolder(TableManagers &tables);

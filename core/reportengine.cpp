@@ -36,6 +36,16 @@ ReportEngine::~ReportEngine()
     m_pages.deleteAll();
 }
 
+ReportFont ReportEngine::chosenFont(double pointSize, bool bold) const
+{
+    ReportFont f;
+    const QString chosen = m_eset.FONTNAME.trimmed();
+    f.family = chosen.isEmpty() ? QStringLiteral("Arial") : chosen;
+    f.pointSize = pointSize;
+    f.bold = bold;
+    return f;
+}
+
 void ReportEngine::setClock(Clock clock)
 {
     m_clock = std::move(clock);

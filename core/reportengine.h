@@ -77,6 +77,9 @@ public:
     bool isLandscape() const { return m_orientation == PageOrientation::Landscape; }
     // The report font is applied to every page before it is saved.
     void setApplyReportFont(bool on) { m_applyReportFont = on; }
+    // The face chosen in the output dialog (ESET.FONTNAME; Arial when none)
+    // at a size.
+    ReportFont chosenFont(double pointSize, bool bold = false) const;
 
     // Opens the report: reads the first record (message 28 and false when
     // no record passes) and starts reading on the timer.

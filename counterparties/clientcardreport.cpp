@@ -35,12 +35,7 @@ QString ClientCardReport::cardTitle(const Clients &client)
 
 ReportFont ClientCardReport::font(double pointSize, bool bold) const
 {
-    ReportFont f;
-    const QString chosen = eset().FONTNAME.trimmed();
-    f.family = chosen.isEmpty() ? u"Arial"_s : chosen;
-    f.pointSize = pointSize;
-    f.bold = bold;
-    return f;
+    return chosenFont(pointSize, bold);
 }
 
 void ClientCardReport::printField(const QString &caption, const QString &value, const QString &extra)

@@ -39,12 +39,7 @@ QString ClientTableReport::biksText(const Clients &client)
 
 ReportFont ClientTableReport::font(double pointSize, bool bold) const
 {
-    ReportFont f;
-    const QString chosen = eset().FONTNAME.trimmed();
-    f.family = chosen.isEmpty() ? u"Arial"_s : chosen;
-    f.pointSize = pointSize;
-    f.bold = bold;
-    return f;
+    return chosenFont(pointSize, bold);
 }
 
 double ClientTableReport::columnLeft(qsizetype column) const

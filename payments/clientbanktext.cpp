@@ -1,6 +1,5 @@
 #include "payments/clientbanktext.h"
 
-#include <bitset>
 #include <utility>
 
 #include <QDate>
@@ -80,35 +79,6 @@ QString timeText(TimeOfDay time)
     return twoDigits(seconds / 3600 % 24) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
 }
 
-// The characters CP1251 holds, learnt once from the converter itself.
-const std::bitset<0x10000> &cp1251Characters()
-{
-    static const std::bitset<0x10000> set = [] {
-        std::bitset<0x10000> s;
-        for (int b = 0; b < 0x100; ++b) {
-            const char byte = char(b);
-            const Result<QString> c = Cp1251::decode(QByteArrayView(&byte, 1));
-            if (c && c.value().size() == 1)
-                s.set(c.value().at(0).unicode());
-        }
-        return s;
-    }();
-    return set;
-}
-
-bool fitsCp1251(QStringView text)
-{
-    const std::bitset<0x10000> &set = cp1251Characters();
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0x410 && u <= 0x44F))
-            continue;
-        if (c.isSurrogate() || !set.test(u))
-            return false;
-    }
-    return true;
-}
-
 // Whether banks want a key filled: always, or in a budget payment.
 enum class Need { Optional, Required, InBudget };
 
@@ -158,7 +128,7 @@ public:
     bool keepIfCp1251(QList<ClientBankIssue> &refused)
     {
         const QStringView section = QStringView(m_out).mid(m_from);
-        if (fitsCp1251(section))
+        if (canHoldCp1251(section))
             return true;
         for (const QStringView l : section.split(kLineEnd, Qt::SkipEmptyParts)) {
             const QString ch = Cp1251::firstNonCp1251(l);

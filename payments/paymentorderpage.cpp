@@ -1,12 +1,7 @@
 #include "payments/paymentorderpage.h"
 
-#include <memory>
-
-#include <QFontMetricsF>
-#include <QHash>
-
 #include "payments/paymentorderlayout.h"
-#include "platform/reportfonts.h"
+#include "platform/reporttextfit.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,10 +50,10 @@ constexpr double LabelSize = 8.0;
 constexpr double SmallSize = 7.0;
 constexpr double MinSize = 6.0;
 
-ReportFont font(double size, bool bold = false)
+ReportFont font(double size, bool bold = false, const QString &family = PaymentOrderPage::DesignFont)
 {
     ReportFont f;
-    f.family = PaymentOrderPage::DesignFont;
+    f.family = family;
     f.pointSize = size;
     f.bold = bold;
     return f;
@@ -67,35 +62,6 @@ ReportFont font(double size, bool bold = false)
 QRectF inner(double x1, double y1, double x2, double y2)
 {
     return QRectF(x1 + Pad, y1 + 0.4, x2 - x1 - 2 * Pad, y2 - y1 - 0.8);
-}
-
-// The width of a text in millimetres in a report font, measured at ten times
-// its size for precision. The metrics of the few fonts of the form are kept
-// per thread.
-double textWidthMm(const QString &text, const ReportFont &f)
-{
-    thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
-    const QString key = f.family + u'/' + QString::number(f.pointSize) + (f.bold ? u"b"_s : u""_s);
-    std::shared_ptr<QFontMetricsF> &m = metrics[key];
-    if (!m) {
-        QFont qf = ReportFonts::font(f);
-        qf.setPointSizeF(f.pointSize * 10);
-        m = std::make_shared<QFontMetricsF>(qf);
-    }
-    return m->horizontalAdvance(text) / 10.0 / m->fontDpi() * 25.4;
-}
-
-// A single line that keeps to its box: the size goes down in half points
-// (not below 6) while the text is wider than the box.
-ReportFont fitted(const QString &text, ReportFont f, double widthMm)
-{
-    // No glyph of these faces is wider than its size: short texts fit as
-    // they are.
-    if (double(text.size()) * f.pointSize * 25.4 / 72.0 <= widthMm)
-        return f;
-    while (f.pointSize > MinSize && textWidthMm(text, f) > widthMm)
-        f.pointSize -= 0.5;
-    return f;
 }
 
 void line(ReportPage &page, double x1, double y1, double x2, double y2)
@@ -244,35 +210,57 @@ void drawGrid(ReportPage &page)
     line(page, 75, YSignLine2, 135, YSignLine2);
 }
 
+// A box's text as it is printed in a family: a single line made smaller
+// until it fits, a wrapping text made smaller, and cut after a whole word
+// when even the smallest size cannot hold it, until its lines lie inside.
+TextRun fittedRun(const Box &b, const QString &text, const QString &family)
+{
+    TextRun run;
+    run.box = b.rect;
+    run.alignment = b.align;
+    const ReportFont base = font(b.size, b.field == 1, family);
+    if (b.wrap) {
+        ReportTextFit::Fitted fitted = ReportTextFit::fitBox(text, base, b.rect.size(), MinSize);
+        run.text = std::move(fitted.text);
+        run.font = fitted.font;
+        run.clip = true;
+    } else {
+        run.text = text;
+        run.font = ReportTextFit::fitLine(text, base, b.rect.width(), MinSize);
+    }
+    return run;
+}
+
+QString familyOrDesign(const QString &family)
+{
+    const QString trimmed = family.trimmed();
+    return trimmed.isEmpty() ? PaymentOrderPage::DesignFont : trimmed;
+}
+
 } // namespace
 
-QList<PaymentOrderPage::Cell> PaymentOrderPage::cells(const PaymentOrderLayout &order)
+QList<PaymentOrderPage::Cell> PaymentOrderPage::cells(const PaymentOrderLayout &order, const QString &family)
 {
+    const QString face = familyOrDesign(family);
     QList<Cell> list;
     for (const Box &b : boxes()) {
         if (hidden(order, b.field))
             continue;
-        list.append(Cell{b.field, order.*(b.member), b.rect, b.wrap});
+        const QString &text = order.*(b.member);
+        list.append(Cell{b.field, text.isEmpty() ? text : fittedRun(b, text, face).text, b.rect, b.wrap});
     }
     return list;
 }
 
-void PaymentOrderPage::draw(ReportPage &page, const PaymentOrderLayout &order)
+void PaymentOrderPage::draw(ReportPage &page, const PaymentOrderLayout &order, const QString &family)
 {
+    const QString face = familyOrDesign(family);
     page.reserve(page.itemCount() + 140);
     drawGrid(page);
     for (const Box &b : boxes()) {
         const QString &text = order.*(b.member);
         if (text.isEmpty() || hidden(order, b.field))
             continue;
-        TextRun run;
-        run.text = text;
-        run.box = b.rect;
-        run.alignment = b.align;
-        run.wordWrap = b.wrap;
-        run.clip = b.wrap;
-        const ReportFont base = font(b.size, b.field == 1);
-        run.font = b.wrap ? base : fitted(text, base, b.rect.width());
-        page.addText(std::move(run));
+        page.addText(fittedRun(b, text, face));
     }
 }

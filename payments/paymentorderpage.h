@@ -21,8 +21,9 @@ public:
     static constexpr double Left = 20.0;
     static constexpr double Right = 200.0;
 
-    // One filled box: the form's field number, its text as printed and the
-    // rectangle the text is drawn in (mm from the top left corner).
+    // One filled box: the form's field number, its text as printed (the
+    // lines of a wrapping box joined with "\n") and the rectangle the text
+    // is drawn in (mm from the top left corner).
     struct Cell
     {
         int field = 0;
@@ -33,10 +34,14 @@ public:
 
     static inline const QString DesignFont = QStringLiteral("MS Sans Serif");
 
-    // The boxes that carry a document's data, hidden ones left out.
-    static QList<Cell> cells(const PaymentOrderLayout &order);
-    // Appends the form with its texts to the page. Needs a QGuiApplication
-    // (single-line texts are measured and made smaller when they would not
-    // fit their box).
-    static void draw(ReportPage &page, const PaymentOrderLayout &order);
+    // The boxes that carry a document's data, hidden ones left out, with
+    // their texts as draw() prints them in `family`.
+    static QList<Cell> cells(const PaymentOrderLayout &order, const QString &family = {});
+    // Appends the form with its texts to the page. The texts are fitted to
+    // their boxes in the report family they will be drawn in (empty: the
+    // designed font): a single line is made smaller, not below 6 pt, until it
+    // fits its width; a wrapping text is made smaller until all its lines
+    // lie inside the box, and one that 6 pt cannot hold is cut after the last
+    // whole word that fits. Needs a QGuiApplication.
+    static void draw(ReportPage &page, const PaymentOrderLayout &order, const QString &family = {});
 };

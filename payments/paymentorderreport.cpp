@@ -54,7 +54,8 @@ void PaymentOrderReport::printDocument(const PaymentOrderInput &input)
 {
     const PaymentOrderLayout order = PaymentOrderLayout::build(input, m_setUp);
     for (int copy = 0; copy < order.copies; ++copy) {
-        PaymentOrderPage::draw(page(), order);
+        // Fitted in the face the page will be given when it is closed.
+        PaymentOrderPage::draw(page(), order, eset().FONTNAME);
         endPage();
     }
     ++m_printed;

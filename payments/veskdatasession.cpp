@@ -17,6 +17,21 @@ namespace {
 
 QMutex g_processMutex;
 std::unique_ptr<VeskDataSession> g_process;
+// The folder of a session announced but not begun yet, and whether the
+// session was begun by the first use of its token.
+QString g_announcedFolder;
+bool g_begunAtFirstUse = false;
+
+// Begins a new session of the process; g_processMutex held.
+bool beginProcessSession(const QString &dataFolder)
+{
+    g_process = std::make_unique<VeskDataSession>(dataFolder);
+    if (!g_process->begin()) {
+        g_process.reset();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -129,14 +144,22 @@ Result<int> VeskDataSession::removeStaleReservations(TableManagers &tables)
     return removed;
 }
 
+void VeskDataSession::announceProcessSession(const QString &dataFolder)
+{
+    QMutexLocker lock(&g_processMutex);
+    g_announcedFolder = dataFolder;
+}
+
 Result<int> VeskDataSession::startProcessSession(const QString &dataFolder)
 {
     QMutexLocker lock(&g_processMutex);
-    g_process = std::make_unique<VeskDataSession>(dataFolder);
-    if (!g_process->begin()) {
-        g_process.reset();
+    // A session begun by the first use of its token is kept: the token may
+    // already mark a reservation.
+    const bool keep = g_begunAtFirstUse && g_process && g_process->dataFolder() == QDir(dataFolder).absolutePath();
+    g_announcedFolder.clear();
+    g_begunAtFirstUse = false;
+    if (!keep && !beginProcessSession(dataFolder))
         return 0;
-    }
     TableManagers tables;
     return g_process->removeStaleReservations(tables);
 }
@@ -145,10 +168,18 @@ void VeskDataSession::stopProcessSession()
 {
     QMutexLocker lock(&g_processMutex);
     g_process.reset();
+    g_announcedFolder.clear();
+    g_begunAtFirstUse = false;
 }
 
 QString VeskDataSession::processToken()
 {
     QMutexLocker lock(&g_processMutex);
+    if (!g_process && !g_announcedFolder.isEmpty()) {
+        // Needed before the session was started: take its locks now; the
+        // clean-up stays with startProcessSession().
+        g_begunAtFirstUse = beginProcessSession(g_announcedFolder);
+        g_announcedFolder.clear();
+    }
     return g_process ? g_process->token() : QString();
 }

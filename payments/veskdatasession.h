@@ -19,7 +19,10 @@ class TableManagers;
 // program died with the form open. A reservation of a copy that still runs
 // is never touched, whether that copy holds the folder lock or not.
 //
-// app/main.cpp, once the data folder is known:
+// app/main.cpp announces the session once the data folder is known and
+// starts it when the frame is on the screen:
+//   VeskDataSession::announceProcessSession(DataDictionary::dataFolder());
+//   ... after the frame's first paint:
 //   VeskDataSession::startProcessSession(DataDictionary::dataFolder());
 class VeskDataSession
 {
@@ -45,6 +48,10 @@ public:
     // stopProcessSession() or the end of the process. Returns how many stale
     // documents were removed (0 when another copy holds the folder).
     static Result<int> startProcessSession(const QString &dataFolder);
+    // Names the folder of the process's session before it is started: a
+    // token asked for in the meantime begins the session then (its locks;
+    // the clean-up waits for startProcessSession, which keeps that session).
+    static void announceProcessSession(const QString &dataFolder);
     static void stopProcessSession();
     // The token of the process's session; empty when none was started.
     static QString processToken();

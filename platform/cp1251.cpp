@@ -1,5 +1,6 @@
 #include "cp1251.h"
 
+#include <array>
 #include <cerrno>
 
 #include <iconv.h>
@@ -47,24 +48,6 @@ Conversion convert(const char *to, const char *from, QByteArrayView input)
     return result;
 }
 
-// Position in `text` of the character that begins at `utf8Offset` of its UTF-8 form.
-qsizetype positionOfUtf8Offset(QStringView text, const QByteArray &utf8, qsizetype utf8Offset)
-{
-    qsizetype codePoints = 0;
-    for (qsizetype i = 0; i < utf8Offset && i < utf8.size(); ++i) {
-        if ((static_cast<uchar>(utf8[i]) & 0xC0) != 0x80)
-            ++codePoints;
-    }
-    qsizetype pos = 0;
-    for (; pos < text.size() && codePoints > 0; --codePoints) {
-        if (text[pos].isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate())
-            pos += 2;
-        else
-            ++pos;
-    }
-    return pos;
-}
-
 QString codePointAt(QStringView text, qsizetype pos)
 {
     if (pos >= text.size())
@@ -76,27 +59,57 @@ QString codePointAt(QStringView text, qsizetype pos)
 constexpr qsizetype kAllFit = -1;
 constexpr qsizetype kNoConverter = -2;
 
-// The position of the first character CP1251 cannot hold, kAllFit or kNoConverter.
+// The code page as a table from UTF-16 code units to bytes, learnt once from
+// the converter itself (each of the 256 bytes decoded), so that encoding is
+// one pass over the text. Code units the code page cannot hold map to -1.
+struct EncodeTable
+{
+    bool opened = false;
+    std::array<qint16, 0x10000> byteOf{};
+};
+
+const EncodeTable &encodeTable()
+{
+    static const EncodeTable table = [] {
+        EncodeTable t;
+        t.byteOf.fill(-1);
+        for (int b = 0; b < 0x100; ++b) {
+            const char byte = char(b);
+            const Conversion c = convert("UTF-8", "CP1251", QByteArrayView(&byte, 1));
+            if (!c.opened)
+                return t;
+            if (c.failedAt >= 0)
+                continue;
+            const QString ch = QString::fromUtf8(c.output);
+            if (ch.size() == 1)
+                t.byteOf[ch.at(0).unicode()] = qint16(b);
+        }
+        t.opened = true;
+        return t;
+    }();
+    return table;
+}
+
+// The position of the first character CP1251 cannot hold, kAllFit or
+// kNoConverter. A lone surrogate is no character at all and is refused; a
+// pair is outside the code page.
 qsizetype firstRefused(QStringView text, QByteArray *encoded)
 {
-    // A lone surrogate is no character at all; refuse it here rather than
-    // trust whatever the UTF-8 encoder would put in its place.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return i;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    Conversion c = convert("CP1251", "UTF-8", utf8);
-    if (!c.opened)
+    const EncodeTable &table = encodeTable();
+    if (!table.opened)
         return kNoConverter;
-    if (c.failedAt < 0) {
-        if (encoded)
-            *encoded = std::move(c.output);
-        return kAllFit;
+    if (encoded)
+        encoded->resize(text.size());
+    char *out = encoded ? encoded->data() : nullptr;
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qint16 b = table.byteOf[in[i]];
+        if (b < 0)
+            return i;
+        if (out)
+            out[i] = char(b);
     }
-    return positionOfUtf8Offset(text, utf8, c.failedAt);
+    return kAllFit;
 }
 
 Error noConverter()

@@ -119,6 +119,14 @@ CurlLibrary CurlApi::open(const QString &fileName)
     resolve(f.easy_strerror, "curl_easy_strerror");
     resolve(f.slist_append, "curl_slist_append");
     resolve(f.slist_free_all, "curl_slist_free_all");
+    resolve(f.mime_init, "curl_mime_init");
+    resolve(f.mime_free, "curl_mime_free");
+    resolve(f.mime_addpart, "curl_mime_addpart");
+    resolve(f.mime_data, "curl_mime_data");
+    resolve(f.mime_type, "curl_mime_type");
+    resolve(f.mime_encoder, "curl_mime_encoder");
+    resolve(f.mime_headers, "curl_mime_headers");
+    resolve(f.mime_subparts, "curl_mime_subparts");
 
     unsigned int versionNumber = 0;
     if (f.version_info) {

@@ -285,16 +285,26 @@ Result<ReportPage> decode(const QByteArray &bytes, const QString &fileName)
     return page;
 }
 
-Result<void> save(const ReportPage &page, const QString &fileName)
+// The error of a writer, worded for a page file.
+Result<void> pageWritten(Result<void> written, const QString &fileName)
 {
-    if (Result<void> written = WholeFile::writeScratch(fileName, encode(page)); !written) {
-        // The same error, worded for a page file.
+    if (!written) {
         Error e = written.error();
         e.text = QStringLiteral("Ошибка создания файла страницы %1: %2")
                      .arg(fileName, e.argValue(QStringLiteral("ErrorText")));
         return e;
     }
     return {};
+}
+
+Result<void> save(const ReportPage &page, const QString &fileName)
+{
+    return pageWritten(WholeFile::write(fileName, encode(page)), fileName);
+}
+
+Result<void> saveScratch(const ReportPage &page, const QString &fileName)
+{
+    return pageWritten(WholeFile::writeScratch(fileName, encode(page)), fileName);
 }
 
 Result<ReportPage> load(const QString &fileName)

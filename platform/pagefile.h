@@ -28,9 +28,12 @@ QByteArray encode(const ReportPage &page);
 Result<ReportPage> decode(const QByteArray &bytes, const QString &fileName = {});
 
 // Written whole or not at all: a temporary name in the same folder, renamed
-// at the end. Page files are scratch data of a report run, so the file is
-// not forced to the disk.
+// at the end.
 Result<void> save(const ReportPage &page, const QString &fileName);
+// A new page file of a report run's own temporary folder: scratch data,
+// written with checks but neither forced to the disk nor renamed. A failed
+// write leaves no file.
+Result<void> saveScratch(const ReportPage &page, const QString &fileName);
 Result<ReportPage> load(const QString &fileName);
 
 } // namespace PageFile

@@ -31,7 +31,7 @@ Result<QString> PageFolder::add(const ReportPage &page)
             .arg(QStringLiteral("ErrorText"), m_dir->errorString());
     }
     const QString name = m_dir->filePath(QStringLiteral("page%1.mvp").arg(m_next, 6, 10, QChar(u'0')));
-    const Result<void> saved = PageFile::save(page, name);
+    const Result<void> saved = PageFile::saveScratch(page, name);
     if (!saved)
         return saved.error();
     ++m_next;

@@ -1,6 +1,5 @@
 #include "platform/pdfwriter.h"
 
-#include <future>
 #include <optional>
 
 #include <QDateTime>
@@ -155,17 +154,13 @@ Result<void> PdfWriter::writePages(const QString &fileName, int pageCount, const
     if (cancelled())
         return Error(Cancelled, 0, QStringLiteral("Запись %1 отменена").arg(fileName));
 
-    // The next page is read (and for page files decoded) on a worker while
-    // the current one is drawn.
-    const auto fetch = [&source](int index) {
-        return std::async(std::launch::async | std::launch::deferred, [&source, index] { return source(index); });
-    };
-    std::future<Result<ReportPage>> next = fetch(0);
-    Result<ReportPage> first = next.get();
+    // Pages are read (and page files decoded) as they are drawn: decoding
+    // takes a small part of the drawing, while a worker started for each
+    // page had to be scheduled first, which on a busy machine cost more
+    // than it saved.
+    Result<ReportPage> first = source(0);
     if (!first)
         return first.error();
-    if (pageCount > 1)
-        next = fetch(1);
 
     WholeFile file(fileName);
     if (auto opened = file.open(); !opened)
@@ -194,13 +189,11 @@ Result<void> PdfWriter::writePages(const QString &fileName, int pageCount, const
                 failure = Error(Cancelled, 0, QStringLiteral("Запись %1 отменена").arg(fileName));
                 break;
             }
-            const Result<ReportPage> page = next.get();
+            const Result<ReportPage> page = source(i);
             if (!page) {
                 failure = page.error();
                 break;
             }
-            if (i + 1 < pageCount)
-                next = fetch(i + 1);
             writer.setPageLayout(layoutOf(*page));
             if (!writer.newPage()) {
                 failure = writeError(fileName, QStringLiteral("PDF не создаётся"));
@@ -212,8 +205,6 @@ Result<void> PdfWriter::writePages(const QString &fileName, int pageCount, const
         }
         painter.end();
     }
-    if (next.valid())
-        next.wait();
     if (failure) {
         file.cancel();
         return *failure;

@@ -1,19 +1,61 @@
 #include "platform/settings.h"
 
+#include <atomic>
+
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSettings>
 #include <QStringList>
+#include <QThread>
+
+#include "platform/errormanager.h"
+#include "platform/settingsformat.h"
+#include "platform/wholefile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Named explicitly, so no application object is needed.
+// Named explicitly, so no application object is needed. The file is the
+// one the native format names (~/.config/Tarvelo/Mervo.conf), in a format
+// whose writes are checked.
 class ProgramSettings final : public QSettings
 {
 public:
-    ProgramSettings() : QSettings(u"Tarvelo"_s, u"Mervo"_s) {}
+    ProgramSettings() : QSettings(SettingsFormat::format(), QSettings::UserScope, u"Tarvelo"_s, u"Mervo"_s) {}
 };
+
+// Set while the file cannot be written, so that a run of writes on a full
+// disk says so once; the next write that succeeds clears it.
+std::atomic<bool> g_writeFailing{false};
+
+void sayWriteFailed(const QString &fileName)
+{
+    QString why = SettingsFormat::lastWriteError();
+    if (why.isEmpty())
+        why = u"файл не записан"_s;
+    const Error error = WholeFile::failure(fileName, why);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread())
+        ErrorManager::instance().throwError(error);
+    else
+        QMetaObject::invokeMethod(app, [error] { ErrorManager::instance().throwError(error); }, Qt::QueuedConnection);
+}
+
+// Writes what the handle holds to the file and checks that it got there.
+bool syncChecked(QSettings &settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError) {
+        g_writeFailing = false;
+        return true;
+    }
+    if (!g_writeFailing.exchange(true))
+        sayWriteFailed(settings.fileName());
+    return false;
+}
 
 } // namespace
 
@@ -41,13 +83,20 @@ std::optional<QString> readText(const QString &path)
 void writeText(const QString &path, const QString &text)
 {
     ProgramSettings settings;
+    // Every change rewrites the whole file: a value that stays as it is
+    // (the dates the frame stores at each start) is not written again.
+    const QVariant stored = settings.value(path);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == text)
+        return;
     settings.setValue(path, text);
+    syncChecked(settings);
 }
 
 void remove(const QString &path)
 {
     ProgramSettings settings;
     settings.remove(path);
+    syncChecked(settings);
 }
 
 bool contains(const QString &path)
@@ -65,13 +114,18 @@ void clearLooks()
     for (const QString &group : settings.childGroups())
         if (group != config)
             settings.remove(group);
-    settings.sync();
+    syncChecked(settings);
 }
 
-void sync()
+bool sync()
 {
     ProgramSettings settings;
-    settings.sync();
+    return syncChecked(settings);
+}
+
+QString fileName()
+{
+    return ProgramSettings().fileName();
 }
 
 QString toText(int value) { return QString::number(value); }

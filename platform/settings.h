@@ -25,14 +25,21 @@ QString keyPath(const QString &name, const QString &group, SettingKind kind);
 
 // nullopt when the value is missing.
 std::optional<QString> readText(const QString &path);
+// A change is written to the settings file at once. When the file cannot be
+// written (a full disk, no access) the old file stays as it was and the user
+// is told so (message 12, once until a write succeeds again); the change
+// still holds for this run.
 void writeText(const QString &path, const QString &text);
 void remove(const QString &path);
 bool contains(const QString &path);
 
 // Removes every look value and keeps the configuration.
 void clearLooks();
-// Writes what is held to the settings file.
-void sync();
+// Writes what is held to the settings file; false (and the user told so)
+// when it could not be written.
+bool sync();
+// The settings file.
+QString fileName();
 
 // Text conversions of the typed handles: a text that does not parse gives
 // nullopt. A bool is stored "1" or "0" and any integer reads (non-zero true).

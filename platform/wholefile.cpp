@@ -25,21 +25,17 @@ Result<void> WholeFile::write(const QString &fileName, QByteArrayView bytes)
 
 Result<void> WholeFile::writeScratch(const QString &fileName, QByteArrayView bytes)
 {
-    const QString part = fileName + u".part"_s;
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (fileName.isEmpty())
+        return failure(fileName, u"не указано имя файла"_s);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return failure(fileName, file.errorString());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.close();
-        QFile::remove(part);
-        return failure(fileName, why);
-    }
+    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+    const QString why = file.errorString();
     file.close();
-    QFile::remove(fileName);
-    if (!QFile::rename(part, fileName)) {
-        QFile::remove(part);
-        return failure(fileName, u"не удалось переименовать временный файл"_s);
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return failure(fileName, why);
     }
     return {};
 }

@@ -28,9 +28,12 @@ public:
 
     // The whole file from memory in one call.
     static Result<void> write(const QString &fileName, QByteArrayView bytes);
-    // The same for a scratch file that lives only while the program runs (a
-    // report's page files): written whole and renamed into place, but not
-    // forced to the disk, which costs a disk wait per file.
+
+    // A new file in a private temporary folder of this run, which nobody
+    // else reads and which goes with the run (the pages of a report): the
+    // write and the flush are checked as above, but nothing is synced to the
+    // disk and nothing renamed, since no old file can be lost. On a failure
+    // what was written is removed.
     static Result<void> writeScratch(const QString &fileName, QByteArrayView bytes);
 
     // Opens the temporary file. Fails when the folder is missing or not

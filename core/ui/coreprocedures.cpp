@@ -1,5 +1,6 @@
 #include "core/ui/coreprocedures.h"
 
+#include "core/ui/about.h"
 #include "core/ui/askcalcinterval.h"
 #include "core/ui/askcurdate.h"
 #include "core/ui/askperiod.h"
@@ -8,6 +9,7 @@
 #include "core/ui/calendarbig.h"
 #include "core/ui/edittext.h"
 #include "core/ui/form_setup.h"
+#include "core/ui/info.h"
 #include "core/ui/restoredefaults.h"
 #include "core/ui/selectdate.h"
 #include "platform/ui/launcher.h"
@@ -32,4 +34,7 @@ void registerCoreProcedures()
     l.registerProcedure(u"AskPeriod"_s, [](const ProcedureCall &c) { return new AskPeriod(c); });
     l.registerProcedure(u"AskCalcInterval"_s, [](const ProcedureCall &c) { return new AskCalcInterval(c); });
     l.registerProcedure(u"RestoreDefaults"_s, [](const ProcedureCall &c) { return new RestoreDefaults(c); });
+    // The about and welcome windows.
+    l.registerProcedure(u"About"_s, [](const ProcedureCall &c) { return new About(c); });
+    l.registerProcedure(u"Info"_s, [](const ProcedureCall &c) { return new Info(c); });
 }

@@ -1,5 +1,7 @@
 #include "mainframe.h"
 
+#include <optional>
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/makeraddresses.h"
 #include "core/ui/frametabbar.h"
 #include "core/ui/mainclosenotify.h"
 #include "platform/errormanager.h"
@@ -60,19 +63,40 @@ void store(const Setting<int> &setting, int value)
         setting.setValue(value);
 }
 
-// Addresses of the help menu: configuration, kept when looks are reset.
-Setting<QString> webSite() { return {u"WebSite"_s, u"https://orlam.example.ru"_s, u"Frame"_s, SettingKind::Config}; }
-Setting<QString> messengerLink() { return {u"MessengerLink"_s, u"https://orlam.example.ru/support"_s, u"Frame"_s, SettingKind::Config}; }
-Setting<QString> supportAddress() { return {u"SupportEmail"_s, u"support@orlam.example.ru"_s, u"Frame"_s, SettingKind::Config}; }
+using MakerAddresses::messengerLink;
+using MakerAddresses::webSite;
 
-const QString MailSubject = u"Вопрос по программе Orlam «Кирлепа»"_s;
+// The toolbar names the icon theme lacked when the frame last looked, as
+// "<theme>|<name>,<name>". A name the theme lacks is looked for in every
+// theme it inherits, which takes longer than building the rest of the frame:
+// such buttons take their own picture at once, and the frame looks again
+// once it is on the screen.
+Setting<QString> themeMissesSetting()
+{
+    return Setting<QString>{u"IconThemeMisses"_s, QString()};
+}
+
+// The names remembered for the current theme; nullopt when it was never looked at.
+std::optional<QStringList> knownThemeMisses()
+{
+    const QString stored = themeMissesSetting().value();
+    const qsizetype bar = stored.indexOf(u'|');
+    if (bar < 0 || stored.left(bar) != QIcon::themeName())
+        return std::nullopt;
+    return stored.mid(bar + 1).split(u',', Qt::SkipEmptyParts);
+}
 
 QIcon themeIcon(const QString &name, const QString &fallback = {})
 {
     const QString own = fallback.isEmpty() ? FrameMenu::fallbackIcon(name) : fallback;
-    if (own.isEmpty())
+    // Names of the program's own ("mervo-...") are in no theme: looking for
+    // them there would read every inherited theme for nothing. The own
+    // picture is made only when it is needed.
+    if (!own.isEmpty() && name.startsWith(u"mervo-"_s))
+        return QIcon(own);
+    if (own.isEmpty() || QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
-    return QIcon::fromTheme(name, QIcon(own));
+    return QIcon(own);
 }
 
 QList<QKeySequence> keySequences(const QString &shortcut)
@@ -201,6 +225,7 @@ Main::Main(DayNumber buildDate, FrameInitializer initializer, QWidget *parent)
     });
     m_screenTimer->start();
     refreshCommands();
+    connect(this, &Main::firstPainted, this, &Main::checkThemeIcons);
 }
 
 void refreshFrameCaption()
@@ -386,8 +411,10 @@ void Main::buildToolBar()
     m_toolBar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    const QStringList misses = knownThemeMisses().value_or(QStringList());
     for (const FrameMenu::ToolButton &b : FrameMenu::toolButtons()) {
-        QAction *a = m_toolBar->addAction(themeIcon(b.icon, u":/icons/"_s + b.fallback), QString());
+        const QString own = u":/icons/"_s + b.fallback;
+        QAction *a = m_toolBar->addAction(misses.contains(b.icon) ? QIcon(own) : themeIcon(b.icon, own), QString());
         a->setObjectName(b.control);
         a->setToolTip(b.tip);
         m_actions.insert(b.control, a);
@@ -432,14 +459,32 @@ void Main::refreshCommands()
                 action(b.control)->setEnabled(target->isEnabled());
 }
 
+void Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_welcomeStarted)
+        return;
+    m_welcomeStarted = true;
+    QTimer::singleShot(0, this, [this] { m_welcome = Launcher::instance().start(u"Info"_s, {QString::number(m_buildDate)}); });
+}
+
+void Main::closeWelcome()
+{
+    if (m_welcome) {
+        postNotification(m_welcome, Notify::WelcomeClose);
+        m_welcome = nullptr;
+    }
+}
+
 void Main::startProcedure(const QString &procedure, const QStringList &params)
 {
+    closeWelcome();
     QStringList texts = params;
     for (QString &t : texts)
         if (t == QLatin1StringView(FrameMenu::BuildDateParam))
             t = QString::number(m_buildDate);
     if (procedure == u"SendEMail"_s)
-        texts = QStringList{supportAddress().value(), MailSubject, QString()};
+        texts = MakerAddresses::supportMailParams();
     if (!Launcher::instance().isRegistered(procedure)) {
         refreshCommands();
         return;
@@ -449,6 +494,7 @@ void Main::startProcedure(const QString &procedure, const QStringList &params)
 
 void Main::runCommand(const QString &control)
 {
+    closeWelcome();
     if (control == u"PRINTSETUP"_s) {
         DefaultPrinter::setUp(this);
     } else if (control == u"EXTM"_s) {
@@ -635,7 +681,35 @@ bool Main::event(QEvent *event)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return true;
     }
+    noteFirstPaint(event);
     return QMainWindow::event(event);
+}
+
+void Main::checkThemeIcons()
+{
+    m_themeChecked = true;
+    const QStringList known = knownThemeMisses().value_or(QStringList());
+    QStringList misses;
+    const QList<FrameMenu::ToolButton> buttons = FrameMenu::toolButtons();
+    for (qsizetype i = 0; i < buttons.size() && i < m_toolActions.size(); ++i) {
+        const FrameMenu::ToolButton &b = buttons[i];
+        if (b.icon.startsWith(u"mervo-"_s))
+            continue;
+        if (!QIcon::hasThemeIcon(b.icon))
+            misses.append(b.icon);
+        else if (known.contains(b.icon))
+            m_toolActions[i]->setIcon(QIcon::fromTheme(b.icon));
+    }
+    themeMissesSetting().setValue(QIcon::themeName() + u'|' + misses.join(u','));
+}
+
+void Main::noteFirstPaint(const QEvent *event)
+{
+    if (m_painted || event->type() != QEvent::Paint)
+        return;
+    m_painted = true;
+    // Queued, so the painting and its flush to the screen are done first.
+    QTimer::singleShot(0, this, [this] { Q_EMIT firstPainted(); });
 }
 
 void Main::closeEvent(QCloseEvent *event)
@@ -659,6 +733,10 @@ void Main::kill()
     m_killed = true;
     if (m_screenTimer)
         m_screenTimer->stop();
+    // Closed before the look after the first paint: a theme never looked
+    // at is looked at now, for the next start.
+    if (!m_themeChecked && !knownThemeMisses())
+        checkThemeIcons();
     WindowPlacement::UpdateWindow(ProcedureName, this);
     writeState();
     setMainWindowForNotify(nullptr);

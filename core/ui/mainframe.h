@@ -91,11 +91,22 @@ public:
     // the frame re-fits itself and posts 1041 to every registered window.
     void checkScreenWidth(int width);
 
+Q_SIGNALS:
+    // Once, when the frame has been painted for the first time: work the
+    // first frame does not need is connected here, so the frame shows
+    // without waiting for it.
+    void firstPainted();
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void noteFirstPaint(const QEvent *event);
+    // Looks up the toolbar's theme icons again, gives the buttons the ones
+    // the theme has now and remembers the names it lacks.
+    void checkThemeIcons();
     void buildMenus();
     void buildWindowMenu(QMenu *menu);
     void buildToolBar();
@@ -139,4 +150,11 @@ private:
     bool m_fs = false;
     int m_screenWidth = 0;
     bool m_killed = false;
+    // The welcome window, started once when the frame first shows and told
+    // to close (513) by the first command.
+    QPointer<QWidget> m_welcome;
+    bool m_welcomeStarted = false;
+    void closeWelcome();
+    bool m_painted = false;
+    bool m_themeChecked = false;
 };

@@ -316,7 +316,7 @@ void Form_Vesk::applyViewMode()
     m_purposeCommands->setViewOnly(view);
     // The tape calculator is not in the program: the big one serves the
     // amount whichever the setting variant names.
-    m_buttons.value(u"BCALC1"_s)->setEnabled(!view && launcher.isRegistered(u"CalcBig"_s));
+    m_buttons.value(u"BCALC1"_s)->setEnabled(!view && launcher.isRegistered(u"RunCalculator"_s));
     m_buttons.value(u"BCALENDAR1"_s)->setEnabled(!view && launcher.isRegistered(u"SelectDate"_s));
     m_buttons.value(u"BCALENDAR2"_s)->setEnabled(!view && launcher.isRegistered(u"SelectDate"_s));
     m_buttons.value(u"BCOLOR"_s)->setEnabled(!view && launcher.isRegistered(u"AskColor"_s));
@@ -679,10 +679,9 @@ void Form_Vesk::calculateAmount()
     if (isViewOnly())
         return;
     QLineEdit *amount = m_lines.value(u"S1"_s);
-    // Blank texts for the captions, the amount as the start value, no packs.
-    const QStringList params{QString(), QString(), QString(), QString(), Money::toText(typedAmount()),
-                             u"0"_s, u"0"_s};
-    callProcedure(u"CalcBig"_s, Request::None, {}, [this, amount](const ProcedureResult &r) {
+    // The calculator the setting variant chooses, started from the amount.
+    const QStringList params{Money::toText(typedAmount())};
+    callProcedure(u"RunCalculator"_s, Request::None, {}, [this, amount](const ProcedureResult &r) {
         if (r.response == Response::Completed) {
             const auto *value = std::any_cast<double>(&r.value);
             const std::optional<qint64> kopecks = value ? Money::fromDouble(*value, 2) : std::nullopt;

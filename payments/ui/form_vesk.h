@@ -85,7 +85,7 @@ public:
     // The document date dropped on the term or on the purpose.
     void dropDateOnTerm();
     void dropDateOnPurpose();
-    // The calculator on the amount ("CalcBig"); its answer becomes the amount.
+    // The calculator on the amount ("RunCalculator"); its answer becomes the amount.
     void calculateAmount();
 
 protected:

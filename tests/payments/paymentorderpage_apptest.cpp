@@ -124,7 +124,7 @@ TEST(PaymentOrderPage, EveryFieldLiesInItsCellInThePdf)
     for (const QString &fontName : {QString(), u"Times New Roman"_s, u"Arial"_s}) {
         SCOPED_TRACE(fontName.toStdString());
         ReportPage page;
-        PaymentOrderPage::draw(page, order);
+        PaymentOrderPage::draw(page, order, fontName);
         ReportOutputSettings eset;
         eset.FONTNAME = fontName;
         eset.LINEW = 3;
@@ -138,10 +138,10 @@ TEST(PaymentOrderPage, EveryFieldLiesInItsCellInThePdf)
                                      u"99999"_s, u"прописью"_s, u"Отметки"_s, u"М.П."_s, u"Подписи"_s})
             EXPECT_TRUE(hasWord(words, fixed)) << fixed.toStdString();
 
-        const QList<PaymentOrderPage::Cell> cells = PaymentOrderPage::cells(order);
+        const QList<PaymentOrderPage::Cell> cells = PaymentOrderPage::cells(order, fontName);
         EXPECT_EQ(cells.size(), 36);
         for (const PaymentOrderPage::Cell &cell : cells) {
-            for (const QString &w : cell.text.split(u' ', Qt::SkipEmptyParts)) {
+            for (const QString &w : cell.text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts)) {
                 const auto inCell = [&](const QString &piece) {
                     return std::any_of(words.begin(), words.end(), [&](const Word &word) {
                         return word.text == piece && inside(word.box, cell.rect);
@@ -160,6 +160,125 @@ TEST(PaymentOrderPage, EveryFieldLiesInItsCellInThePdf)
         const auto code = std::find_if(words.begin(), words.end(), [](const Word &w) { return w.text == u"0401060"_s; });
         ASSERT_NE(code, words.end());
         EXPECT_TRUE(inside(code->box, QRectF(185.2, 6.6, 14.7, 7.3)));
+    }
+}
+
+// Names and purposes at their limits, as real companies and banks write
+// them, in the faces the report fonts are drawn in.
+struct LongTexts
+{
+    const char *name;
+    QString payer;
+    QString recipient;
+    QString bank;
+    QString purpose;
+};
+
+const QString LongWords = u"Межрегиональное научно-производственное объединение высокотехнологичного "
+                          u"машиностроительного оборудования Северо-Западного территориального "
+                          u"представительства АО"_s;
+const QString ShortWords = u"ООО «Лес и сад на юге» ИП Иванов А. Б. и ко, тел. 22-33-44, г. Сочи, ул. Мира, "
+                           u"д. 5, кв. 7, а/я 12, оф. 3 и 4, для нас и вас в день и ночь, без бед и зла, все и"_s;
+const QString Company = u"Общество с ограниченной ответственностью «Производственно-коммерческая фирма "
+                        u"Северные строительные материалы и металлические конструкции Карелии»"_s;
+const QString Bank = u"Публичное акционерное общество «Сбербанк России», Северо-Западный банк, "
+                     u"доп. офис № 9055/0123 г. СПб"_s;
+const QString Purpose = u"Оплата по договору поставки № 17/2026-СМ от 12.01.2026 за строительные материалы и "
+                        u"металлические конструкции по счету № 345 от 20.09.2026\r\nВ том числе НДС 20 % - "
+                        u"166 666-67 рублей. Без претензий, в полной сумме"_s;
+
+QList<LongTexts> longTexts()
+{
+    return {
+        {"long words", LongWords, LongWords, Bank, Purpose},
+        {"short words", ShortWords, ShortWords, Bank, Purpose},
+        {"company", Company, Company, Bank, Purpose},
+        {"mixed", Company, LongWords, Bank, Purpose},
+    };
+}
+
+QString simplified(const QString &text)
+{
+    return QString(text).replace(u'\n', u' ').replace(u'\r', u' ').simplified();
+}
+
+TEST(PaymentOrderPage, LongNamesPrintWholeInsideTheirBoxesInEveryReportFace)
+{
+    ASSERT_EQ(LongWords.size(), 160);
+    ASSERT_EQ(ShortWords.size(), 160);
+    ASSERT_EQ(Company.size(), 145);
+    ASSERT_EQ(Bank.size(), 100);
+    ASSERT_EQ(Purpose.size(), 210);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::SetUp s;
+    s.FORMATDATE = 2;
+    // Words of the labels under the wrapping boxes: no value may run onto them.
+    const QStringList labelWords = {u"Плательщик"_s, u"Банк"_s, u"плательщика"_s, u"получателя"_s,
+                                    u"Получатель"_s, u"Назначение"_s, u"платежа"_s};
+
+    for (const LongTexts &texts : longTexts()) {
+        PaymentOrderInput in = fullOrder();
+        in.payer.PAY_1 = texts.payer;
+        in.recipient.PAY_1 = texts.recipient;
+        in.payer.BANK1 = texts.bank;
+        in.recipient.BANK1 = texts.bank;
+        PurposeBlock block = PurposeBlock::split(in.doc.REMARK_1);
+        block.REMARK = texts.purpose;
+        in.doc.REMARK_1 = block.join();
+        const PaymentOrderLayout order = PaymentOrderLayout::build(in, s);
+
+        for (const QString &family : {u"Arial"_s, u"Times New Roman"_s, u"Tahoma"_s}) {
+            SCOPED_TRACE(std::string(texts.name) + " in " + family.toStdString());
+            ReportPage page;
+            PaymentOrderPage::draw(page, order, family);
+            ReportOutputSettings eset;
+            eset.FONTNAME = family;
+            ApplyReportFont(eset, page);
+            const QString pdf = dir.filePath(u"order.pdf"_s);
+            ASSERT_TRUE(PdfWriter::write(pdf, {page}).ok());
+            const QList<Word> words = wordsOf(pdf);
+            ASSERT_FALSE(words.isEmpty());
+
+            for (const PaymentOrderPage::Cell &cell : PaymentOrderPage::cells(order, family)) {
+                if (!cell.wrap)
+                    continue;
+                SCOPED_TRACE(cell.field);
+                const QStringList printed = cell.text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+                QList<Word> pool = words;
+                for (const QString &w : printed) {
+                    const auto found = std::find_if(pool.begin(), pool.end(), [&](const Word &word) {
+                        return word.text == w && inside(word.box, cell.rect);
+                    });
+                    EXPECT_NE(found, pool.end()) << "\"" << w.toStdString() << "\" not inside its box";
+                    if (found != pool.end())
+                        pool.erase(found);
+                }
+            }
+            // Printed whole: these texts fit at 6 pt at the latest.
+            const auto expectWhole = [&](int field, const QString &original) {
+                const QList<PaymentOrderPage::Cell> cells = PaymentOrderPage::cells(order, family);
+                const auto cell = std::find_if(cells.begin(), cells.end(),
+                                               [&](const PaymentOrderPage::Cell &c) { return c.field == field; });
+                ASSERT_NE(cell, cells.end());
+                EXPECT_EQ(simplified(cell->text), simplified(original)) << "field " << field;
+            };
+            expectWhole(8, texts.payer);
+            expectWhole(16, texts.recipient);
+            expectWhole(10, texts.bank);
+            expectWhole(13, texts.bank);
+            expectWhole(24, texts.purpose);
+
+            for (const Word &label : words) {
+                if (!labelWords.contains(label.text))
+                    continue;
+                const QRectF core = label.box.adjusted(0.3, 0.3, -0.3, -0.3);
+                for (const Word &other : words)
+                    EXPECT_TRUE(&other == &label || !other.box.intersects(core))
+                        << "\"" << other.text.toStdString() << "\" runs onto the label \""
+                        << label.text.toStdString() << "\"";
+            }
+        }
     }
 }
 

@@ -147,6 +147,23 @@ TEST_F(VeskReservations, NextStartRemovesTheUnfinishedInsertAndKeepsSavedDocumen
     EXPECT_EQ(VeskDocuments::isReserved(*m_tables, open->rec.NUMBER).value(), false);
 }
 
+TEST_F(VeskReservations, AnInsertBeforeTheSessionStartedKeepsItsReservation)
+{
+    // The session is started once the frame is on the screen; an insert
+    // made before that begins it and keeps its document.
+    reserveFor(QString(), 5);   // left by a copy that died
+    VeskDataSession::announceProcessSession(m_dir.path());
+    auto open = VeskDocuments::reserve(*m_tables, Vesk{}, day(2, 2, 2026));
+    ASSERT_TRUE(open.ok());
+    EXPECT_FALSE(VeskDataSession::processToken().isEmpty());
+
+    auto removed = VeskDataSession::startProcessSession(m_dir.path());
+    ASSERT_TRUE(removed.ok()) << removed.error().text.toStdString();
+    EXPECT_EQ(removed.value(), 1);
+    EXPECT_FALSE(exists(5));
+    EXPECT_TRUE(exists(open->rec.NUMBER));
+}
+
 TEST_F(VeskReservations, WithoutTheFolderLockNothingIsRemoved)
 {
     reserveFor(QString(), 5);   // a mark no running session owns

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "support/testenvironment.h"
+#include "support/testservers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,18 +42,8 @@ bool CannedHttpsServer::makeCertificate(QString *error)
 {
     if (m_haveCertificate)
         return true;
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(u"openssl"_s,
-                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s,
-                   u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
-                   u"-keyout"_s, m_dir->filePath(u"key.pem"_s), u"-out"_s, caFile()});
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit
-        || openssl.exitCode() != 0) {
-        if (error)
-            *error = u"openssl failed: "_s + QString::fromLocal8Bit(openssl.readAll());
+    if (!makeSelfSignedCertificate(u"127.0.0.1"_s, caFile(), m_dir->filePath(u"key.pem"_s), error))
         return false;
-    }
     m_haveCertificate = true;
     return true;
 }
@@ -123,34 +114,15 @@ bool CannedHttpsServer::start(const QMap<QByteArray, CannedAnswer> &routes, QStr
 bool CannedHttpsServer::launch(const QStringList &arguments, QString *error)
 {
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->setReadChannel(QProcess::StandardOutput);
-    m_process->start(u"/usr/bin/python3"_s,
-                     QStringList{sourceDir() + u"/tests/support/servers/https_canned_server.py"_s,
-                                 u"--cert"_s, caFile(), u"--key"_s, m_dir->filePath(u"key.pem"_s),
-                                 u"--record"_s, m_dir->filePath(u"requests.jsonl"_s)}
-                         + arguments);
-    if (!m_process->waitForStarted(10000)) {
-        if (error)
-            *error = u"cannot start the server: "_s + m_process->errorString();
+    m_port = startPythonServer(*m_process, u"https_canned_server.py"_s,
+                               QStringList{u"--cert"_s, caFile(), u"--key"_s, m_dir->filePath(u"key.pem"_s),
+                                           u"--record"_s, m_dir->filePath(u"requests.jsonl"_s)}
+                                   + arguments,
+                               error);
+    if (m_port == 0) {
         m_process.reset();
         return false;
     }
-    QByteArray line;
-    while (!line.contains('\n')) {
-        if (!m_process->waitForReadyRead(10000))
-            break;
-        line += m_process->readAllStandardOutput();
-    }
-    bool ok = false;
-    const uint port = line.trimmed().toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        if (error)
-            *error = u"the server gave no port: "_s + QString::fromLocal8Bit(m_process->readAllStandardError());
-        stop();
-        return false;
-    }
-    m_port = quint16(port);
     return true;
 }
 

@@ -43,6 +43,11 @@ void setUpTestEnvironment()
     setEnv("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
     setEnv("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
     setEnv("XDG_DOCUMENTS_DIR", home + QStringLiteral("/Documents"));
+    // A temporary folder of this test process alone: the program's private
+    // temporary folders live inside it, so tests running side by side never
+    // see each other's files there.
+    QDir().mkpath(home + QStringLiteral("/tmp"));
+    setEnv("TMPDIR", home + QStringLiteral("/tmp"));
     ::unsetenv("QT_QPA_PLATFORMTHEME");
     QDir().mkpath(home + QStringLiteral("/.config"));
     QDir().mkpath(home + QStringLiteral("/Documents"));

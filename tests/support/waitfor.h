@@ -1,20 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <functional>
 
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-template <class F>
-bool waitFor(F done, int ms = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+// Lets the event loop run until `condition` holds, at most `ms`
+// milliseconds. False when the time ran out.
+bool waitFor(const std::function<bool()> &condition, int ms = 20000);

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/frametabbar.h"
+#include "core/ui/info.h"
 #include "platform/settings.h"
 #include "platform/workdate.h"
 #include "platform/ui/fontscaling.h"
@@ -289,6 +292,33 @@ TEST_F(MainFrameTest, CommandStartsItsProcedureInsideTheFrame)
     EXPECT_EQ(frame.tabBar()->tabText(0), u"Browse_Vesk"_s);
 }
 
+TEST_F(MainFrameTest, GreetsOnceWhenShownAndClosesTheGreetingOnTheFirstCommand)
+{
+    Launcher::instance().registerProcedure(u"Info"_s, [](const ProcedureCall &c) { return new Info(c); });
+    registerList(u"Browse_Vesk"_s);
+    Main frame(buildDate(), fakeData());
+    auto greetings = [] {
+        int n = 0;
+        for (WindowProcedure *w : Launcher::instance().openWindows())
+            n += w->procedureName() == u"Info"_s ? 1 : 0;
+        return n;
+    };
+    frame.show();
+    QApplication::processEvents();
+    ASSERT_EQ(greetings(), 1);
+    const QPointer<WindowProcedure> info = Launcher::instance().openWindows().constFirst();
+    EXPECT_EQ(info->param(0), QString::number(buildDate()));
+    frame.hide();
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(greetings(), 1);   // once per start
+    frame.action(u"BANK"_s)->trigger();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(info);
+    EXPECT_EQ(greetings(), 0);
+}
+
 TEST_F(MainFrameTest, UnregisteredCommandsAreDisabledUntilRegistered)
 {
     Main frame(buildDate(), fakeData());
@@ -501,6 +531,58 @@ TEST_F(MainFrameTest, FramePlaceIsKeptUnderMain)
     Main again(buildDate(), fakeData());
     EXPECT_NEAR(again.width(), 700, 2);
     EXPECT_NEAR(again.height(), 500, 2);
+}
+
+TEST_F(MainFrameTest, FirstPaintIsSignalledOnceAfterTheFrameShows)
+{
+    Main frame(buildDate(), fakeData());
+    int painted = 0;
+    QObject::connect(&frame, &Main::firstPainted, &frame, [&painted] { ++painted; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted, 0);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted > 0; }, 5000));
+    frame.repaint();
+    frame.resize(frame.width() + 40, frame.height());
+    QTest::qWait(50);
+    EXPECT_EQ(painted, 1);
+    frame.close();
+}
+
+TEST_F(MainFrameTest, ThemeIconsTheThemeLacksAreRememberedForTheNextStart)
+{
+    const QString theme = QIcon::themeName();
+    const QStringList paths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths(paths + QStringList{u"/usr/share/icons"_s});
+    QIcon::setThemeName(u"Adwaita"_s);
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"x-office-document"_s));
+    ASSERT_FALSE(QIcon::hasThemeIcon(u"weather-overcast"_s));
+    // Remembered as missing, though the theme has it now.
+    const Setting<QString> misses{u"IconThemeMisses"_s, QString()};
+    misses.setValue(u"Adwaita|x-office-document"_s);
+    {
+        Main frame(buildDate(), fakeData());
+        QAction *list = frame.action(u"B1"_s);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->icon().name().isEmpty()) << "the own picture at once";
+        bool painted = false;
+        QObject::connect(&frame, &Main::firstPainted, &frame, [&painted] { painted = true; });
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->icon().name(), u"x-office-document"_s) << "the theme's once on the screen";
+        EXPECT_EQ(misses.value(), u"Adwaita|view-list-bullet,weather-overcast"_s);
+        frame.close();
+    }
+    // A theme never looked at is looked at when the frame closes first.
+    misses.setValue(u"Other|"_s);
+    {
+        Main frame(buildDate(), fakeData());
+        frame.close();
+    }
+    EXPECT_EQ(misses.value(), u"Adwaita|view-list-bullet,weather-overcast"_s);
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
 }
 
 // Every way a window ends takes its sub-window, its tab and its part of the

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waitfor.h"
+
 #include "core/bikcode.h"
 #include "core/datadictionary.h"
 #include "core/tablemanagers.h"

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waitfor.h"
+
 #include "core/bikcode.h"
 #include "core/biktown.h"
 #include "core/clients.h"

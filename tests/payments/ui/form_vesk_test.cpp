@@ -85,7 +85,7 @@ public:
 protected:
     bool setUp() override
     {
-        g_calcStart = param(4);
+        g_calcStart = param(0);
         QTimer::singleShot(0, this, [this] {
             if (g_calcAnswer)
                 finish(Response::Completed, *g_calcAnswer);
@@ -625,7 +625,7 @@ TEST_F(FormVeskTest, KeypadPlusPicksTheCodeAndTheTaxPeriodWithoutTypingIt)
 
 TEST_F(FormVeskTest, PurposeAndCalculatorButtonsFollowTheMode)
 {
-    Launcher::instance().registerProcedure(u"CalcBig"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
+    Launcher::instance().registerProcedure(u"RunCalculator"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
     struct Case
     {
         const char *name;
@@ -668,7 +668,7 @@ TEST_F(FormVeskTest, CalculatorAnswerBecomesTheAmount)
         o->form->close();
         settle();
     }
-    Launcher::instance().registerProcedure(u"CalcBig"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
+    Launcher::instance().registerProcedure(u"RunCalculator"_s, [](const ProcedureCall &c) { return new FakeCalculator(c); });
     auto o = open(Request::Insert, reserve());
     ASSERT_NE(o->form, nullptr);
     QLineEdit *amount = o->form->lineField(u"S1"_s);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waitfor.h"
+
 #include "../../core/reportfixtures.h"
 #include "core/askreportmodel.h"
 #include "core/brwmem.h"
@@ -27,19 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 TEST(Report_VeskParameters, RangeTextAndPrinterChoice)
 {
