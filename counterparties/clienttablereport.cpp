@@ -15,7 +15,6 @@ constexpr double BodyPoints = 8.0;
 constexpr double HeadingPoints = 12.0;
 constexpr double LineWidth = 0.2;
 
-constexpr Qt::Alignment CellAlignment = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment HeaderAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
@@ -43,11 +42,19 @@ ReportFont ClientTableReport::font(double pointSize, bool bold) const
     return chosenFont(pointSize, bold);
 }
 
+double ClientTableReport::columnLeft(qsizetype column) const
+{
+    double x = left();
+    for (qsizetype i = 0; i < column && i < m_columns.size(); ++i)
+        x += m_columns[i].width;
+    return x;
+}
+
 void ClientTableReport::printPageHeader(ReportPage &page, int pageNumber)
 {
     const double x0 = left();
     const double width = contentWidth();
-    if (pageNumber == 1 && !m_heading.isEmpty()) {
+    if ((pageNumber == 1 || m_headingEveryPage) && !m_heading.isEmpty()) {
         TextRun heading;
         heading.text = m_heading;
         heading.font = font(HeadingPoints, true);
@@ -56,6 +63,18 @@ void ClientTableReport::printPageHeader(ReportPage &page, int pageNumber)
         heading.wordWrap = true;
         page.addText(heading);
         advance(HeadingHeight);
+    }
+    if (const QString sub = subheading(); !sub.isEmpty()) {
+        const ReportFont subFont = font(BodyPoints, true);
+        const double height = wrappedTextHeight(sub, subFont, width) + 2 * CellPadding;
+        TextRun line;
+        line.text = sub;
+        line.font = subFont;
+        line.box = QRectF(x0, y(), width, height);
+        line.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        line.wordWrap = true;
+        page.addText(line);
+        advance(height);
     }
 
     // Two header rows: the group caption over its columns, the others span
@@ -117,7 +136,7 @@ void ClientTableReport::printRow(const QStringList &cells)
         run.text = cells.value(i);
         run.font = bodyFont;
         run.box = QRectF(x + CellPadding, top + CellPadding, w - 2 * CellPadding, height - 2 * CellPadding);
-        run.alignment = CellAlignment;
+        run.alignment = m_columns[i].alignment;
         run.wordWrap = true;
         if (!run.text.isEmpty())
             p.addText(run);

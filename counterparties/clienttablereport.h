@@ -24,6 +24,7 @@ public:
         QString header;
         double width = 0;         // mm
         bool bankGroup = false;   // under "Банковские реквизиты"
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     };
 
     // A row is never lower than 260 thousandths of an inch, and gets 5 more.
@@ -33,6 +34,8 @@ public:
 
     const QString &heading() const { return m_heading; }
     void setHeading(const QString &heading) { m_heading = heading; }
+    // The heading heads every page, not only the first.
+    void setHeadingOnEveryPage(bool on) { m_headingEveryPage = on; }
 
     // The cells of the bank group.
     static QString accountsText(const Clients &client);
@@ -40,6 +43,13 @@ public:
 
 protected:
     ClientTableReport(QList<Column> columns, QObject *parent = nullptr);
+
+    const QList<Column> &columns() const { return m_columns; }
+    // The left edge of a column in mm.
+    double columnLeft(qsizetype column) const;
+    // Lines under the heading on each page (a counterparty's name), printed
+    // in the heading's place before the column header.
+    virtual QString subheading() const { return {}; }
 
     // One row: a text per column, in column order.
     void printRow(const QStringList &cells);
@@ -54,4 +64,5 @@ protected:
 private:
     QList<Column> m_columns;
     QString m_heading;
+    bool m_headingEveryPage = false;
 };

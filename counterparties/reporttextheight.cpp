@@ -1,5 +1,7 @@
 #include "counterparties/reporttextheight.h"
 
+#include <unordered_map>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,9 +27,37 @@ double wrappedTextHeight(const QString &text, const ReportFont &font, double wid
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
     }();
+    // Reports measure the same texts over and over (a recipient's name on
+    // every row, the dates of a period): the heights measured are kept, a
+    // bounded number per thread.
+    struct Key
+    {
+        QString text;
+        QString family;
+        double points;
+        double width;
+        bool bold;
+        bool italic;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return qHashMulti(0, k.text, k.family, k.points, k.width, k.bold, k.italic);
+        }
+    };
+    thread_local std::unordered_map<Key, double, KeyHash> measured;
+    Key key{text, font.family, font.pointSize, widthMm, font.bold, font.italic};
+    if (auto it = measured.find(key); it != measured.end())
+        return it->second;
+    if (measured.size() >= 4096)
+        measured.clear();
     const QFontMetricsF metrics(ReportFonts::font(font), &device);
     const double widthPx = widthMm / MmPerInch * MeasureDpi;
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, widthPx, 1.0e7),
                                                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-    return bounds.height() / MeasureDpi * MmPerInch;
+    const double height = bounds.height() / MeasureDpi * MmPerInch;
+    measured.emplace(std::move(key), height);
+    return height;
 }

@@ -47,6 +47,13 @@ void VeskOrderSource::setDocument(qint32 number)
     m_upper = m_lower;
 }
 
+void VeskOrderSource::setKeyRange(int key, const Vesk &lower, const Vesk &upper)
+{
+    m_key = key;
+    m_lower = lower;
+    m_upper = upper;
+}
+
 void VeskOrderSource::reset()
 {
     m_chunk.clear();
@@ -116,7 +123,7 @@ ReportRecordSource::Read VeskOrderSource::next()
             ErrorManager::instance().throwError(docs.error());
             return Read::Failure;
         }
-        KeyRead<Vesk> read{.key = m_key, .limit = ChunkSize};
+        KeyRead<Vesk> read{.key = m_key, .limit = ChunkSize, .filter = m_filter};
         if (m_last)
             read.after = &*m_last;
         read.lower = &m_lower;

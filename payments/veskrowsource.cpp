@@ -37,6 +37,16 @@ int VeskRowSource::markSlot(int mark)
     return mark >= 1 && mark <= 4 ? mark : 0;
 }
 
+RowSource::Row VeskRowSource::rowOf(const TableRow<Vesk> &doc)
+{
+    Row row;
+    row.rowId = doc.rowId;
+    auto data = std::make_shared<VeskListRow>();
+    data->doc = doc;
+    row.data = data;
+    return row;
+}
+
 void VeskRowSource::setTab(int tab, DayNumber start, DayNumber end, qint32 recipient, quint16 project)
 {
     m_tab = tab;

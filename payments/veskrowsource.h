@@ -58,6 +58,8 @@ public:
     void forgetJoins();
 
     static const VeskListRow &listRow(const Row &row) { return *static_cast<const VeskListRow *>(row.data.get()); }
+    // The row of a stored document, for reread() to join and place.
+    static Row rowOf(const TableRow<Vesk> &doc);
     // The icon slot of a mark (1..4), 0 for none; slot 5 is the lock of wired documents.
     static int markSlot(int mark);
     static constexpr int LockSlot = 5;

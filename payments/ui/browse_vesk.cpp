@@ -14,11 +14,9 @@
 
 #include "core/corewindowresources.h"
 #include "core/setup.h"
-#include "core/ui/selectmark.h"
-#include "payments/setbankdate.h"
 #include "payments/ui/form_vesk.h"
+#include "payments/ui/periodpickers.h"
 #include "payments/ui/veskcelldelegate.h"
-#include "payments/veskdocuments.h"
 #include "platform/errormanager.h"
 #include "platform/fieldtext.h"
 #include "platform/messagebox.h"
@@ -55,7 +53,10 @@ const QString NoRows = u"В текущем списке нет документ�
 
 } // namespace
 
-Browse_Vesk::Browse_Vesk(const ProcedureCall &call, QWidget *parent) : ListWindow(call, parent)
+Browse_Vesk::Browse_Vesk(const ProcedureCall &call, QWidget *parent)
+    : ListWindow(call, parent),
+      m_actions(*this, [this] { return currentDocument(); },
+                [this](const std::optional<TableRow<Vesk>> &shown) { rereadShowing(shown); })
 {
     setHelpTopic(u"BrowseVesk.htm"_s);
     m_sumTimer.setInterval(0);
@@ -141,9 +142,14 @@ bool Browse_Vesk::declareList()
                    Launcher::instance().start(u"Report_Vesk"_s,
                                               {range, cur ? QString::number(cur->rec.NUMBER) : QString()});
                }});
-    // The template fill (MS Word, Writer) comes with its own procedure.
-    addButton({u"wprint"_s, u"Платежка (Word)"_s, u"Платежка в шаблоне MS Word"_s, {}, {}});
-    addButton({u"ooprint"_s, u"Платёжка (Writer)"_s, u"Платежка в шаблоне Libre Writer"_s, {}, {}});
+    for (const auto &[id, caption, tip, mode] :
+         {std::tuple{u"wprint"_s, u"Платежка (Word)"_s, u"Платежка в шаблоне MS Word"_s, u"1"_s},
+          std::tuple{u"ooprint"_s, u"Платёжка (Writer)"_s, u"Платежка в шаблоне Libre Writer"_s, u"2"_s}})
+        addButton({id, caption, tip, {}, [this, mode] {
+                       if (auto cur = currentDocument())
+                           Launcher::instance().start(u"PrintOfficeTemplate"_s,
+                                                      {mode, QString::number(cur->rec.NUMBER)});
+                   }});
     return true;
 }
 
@@ -402,33 +408,26 @@ void Browse_Vesk::setChosenProject(quint16 number)
 
 void Browse_Vesk::pickDate(int which)
 {
-    const DayNumber day = which == 1 ? m_date1 : m_date2;
-    callProcedure(u"SelectDate"_s, Request::None, qint32(day), [this, which](const ProcedureResult &r) {
-        if (r.response != Response::Completed)
-            return;
-        if (const auto *d = std::any_cast<qint32>(&r.value)) {
-            if (which == 1)
-                setPeriodStart(*d);
-            else
-                setPeriodEnd(*d);
-        }
+    PeriodPickers::pickDate(*this, which == 1 ? m_date1 : m_date2, [this, which](DayNumber d) {
+        if (which == 1)
+            setPeriodStart(d);
+        else
+            setPeriodEnd(d);
     });
 }
 
 void Browse_Vesk::askPeriod()
 {
-    callProcedure(u"AskPeriod"_s, Request::None, std::pair<qint32, qint32>(m_date1, m_date2),
-                  [this](const ProcedureResult &r) {
-                      if (r.response == Response::Completed)
-                          if (const auto *p = std::any_cast<std::pair<qint32, qint32>>(&r.value)) {
-                              m_date1 = std::min(p->first, p->second);
-                              m_date2 = std::max(p->first, p->second);
-                              showPeriod();
-                              clearTotal();
-                              reread();
-                          }
-                      list()->setFocus();
-                  });
+    PeriodPickers::askPeriod(
+        *this, m_date1, m_date2,
+        [this](DayNumber start, DayNumber end) {
+            m_date1 = start;
+            m_date2 = end;
+            showPeriod();
+            clearTotal();
+            reread();
+        },
+        [this] { list()->setFocus(); });
 }
 
 std::optional<TableRow<Vesk>> Browse_Vesk::currentDocument() const
@@ -465,7 +464,7 @@ void Browse_Vesk::updateRowButtons()
             b->setEnabled(rows && l.isRegistered(u"Report_Vesk"_s));
     for (const QString &id : {u"wprint"_s, u"ooprint"_s})
         if (QPushButton *b = button(id))
-            b->setEnabled(false);
+            b->setEnabled(rows && l.isRegistered(u"PrintOfficeTemplate"_s));
 }
 
 void Browse_Vesk::showRecipientLines()
@@ -480,148 +479,59 @@ void Browse_Vesk::showRecipientLines()
     m_recipientLines[2]->setText(c.INN.trimmed().isEmpty() ? QString() : u"ИНН "_s + c.INN.trimmed());
 }
 
-void Browse_Vesk::openForm(int request, const TableRow<Vesk> &row, bool copy)
+void Browse_Vesk::rereadShowing(const std::optional<TableRow<Vesk>> &shown)
 {
-    WindowProcedure *w = callProcedure(u"Form_Vesk"_s, request, VeskFormCall{row, copy},
-                                       [this, request, row](const ProcedureResult &r) {
-                                           if (request == Request::Insert && r.response != Response::Completed)
-                                               if (auto c = VeskDocuments::cancelReserved(tables(), row); !c)
-                                                   ErrorManager::instance().throwError(c.error());
-                                           afterForm(request, r);
-                                       });
-    if (!w) {
-        // The form did not open (refused, or a delete served without a window).
-        if (request == Request::Insert)
-            VeskDocuments::cancelReserved(tables(), row);
+    if (!shown) {
         reread();
-    }
-}
-
-void Browse_Vesk::afterForm(int request, const ProcedureResult &result)
-{
-    std::optional<TableRow<Vesk>> shown;
-    if (result.response == Response::Completed) {
-        if (const auto *answer = std::any_cast<VeskFormAnswer>(&result.value)) {
-            shown = answer->row;
-            if ((request == Request::Insert || request == Request::Change) && answer->wire)
-                SetBankDate(tables(), setUpBuffer(), *shown, GetWorkDate());
-        }
+        return;
     }
     m_source->setTab(m_tab, m_date1, m_date2, m_recipient, m_project);
     m_source->forgetJoins();
-    if (shown) {
-        RowSource::Row probe;
-        probe.rowId = shown->rowId;
-        auto data = std::make_shared<VeskListRow>();
-        data->doc = *shown;
-        probe.data = data;
-        if (auto joined = m_source->reread(probe)) {
-            list()->showRow(joined.value());
-            updateRowButtons();
-            showRecipientLines();
-            return;
-        }
+    if (auto joined = m_source->reread(VeskRowSource::rowOf(*shown))) {
+        list()->showRow(joined.value());
+        updateRowButtons();
+        showRecipientLines();
+        return;
     }
     reread();
 }
 
 void Browse_Vesk::insertDocument()
 {
-    const bool copy = m_copyRequest;
-    m_copyRequest = false;
-    Vesk start;
-    if (copy) {
-        const auto cur = currentDocument();
-        if (!cur)
-            return;
-        start = cur->rec;
-    }
-    const auto reserved = VeskDocuments::reserveAsking(tables(), start, GetWorkDate());
-    if (!reserved)
-        return;
-    openForm(Request::Insert, *reserved, copy);
+    m_actions.insertDocument();
 }
 
 void Browse_Vesk::copyDocument()
 {
-    if (!currentDocument())
-        return;
-    m_copyRequest = true;
-    insertDocument();
+    m_actions.copyDocument();
 }
 
 void Browse_Vesk::changeDocument()
 {
-    if (const auto cur = currentDocument())
-        openForm(Request::Change, *cur, false);
+    m_actions.changeDocument();
 }
 
 void Browse_Vesk::viewDocument()
 {
-    if (!needRows())
-        return;
-    if (const auto cur = currentDocument())
-        openForm(Request::View, *cur, false);
+    if (needRows())
+        m_actions.viewDocument();
 }
 
 void Browse_Vesk::deleteDocument()
 {
-    const auto cur = currentDocument();
-    if (!cur)
-        return;
-    if (cur->rec.D_BANK > 0) {
-        // The form says why and shows the document instead.
-        openForm(Request::Delete, *cur, false);
-        return;
-    }
-    if (Form_Vesk::deleteDocument(tables(), *cur))
-        reread();
+    m_actions.deleteDocument();
 }
 
 void Browse_Vesk::wireDocument()
 {
-    if (!needRows())
-        return;
-    const auto cur = currentDocument();
-    if (!cur)
-        return;
-    callProcedure(u"AskVesk"_s, Request::None, *cur, [this](const ProcedureResult &r) {
-        if (r.response == Response::Completed)
-            reread();
-    });
+    if (needRows())
+        m_actions.wireDocument();
 }
 
 void Browse_Vesk::markDocument()
 {
-    if (!needRows())
-        return;
-    const auto cur = currentDocument();
-    if (!cur)
-        return;
-    const TableRow<Vesk> row = *cur;
-    callProcedure(
-        u"SelectMark"_s, Request::None, {},
-        [this, row](const ProcedureResult &r) {
-            if (r.response != Response::Completed)
-                return;
-            const int *choice = std::any_cast<int>(&r.value);
-            if (!choice)
-                return;
-            const int mark = SelectMark::applyChoice(*choice, row.rec.MARK);
-            if (mark == row.rec.MARK)
-                return;
-            Vesk changed = row.rec;
-            changed.MARK = quint16(mark);
-            auto docs = tables().table<Vesk>();
-            if (!docs)
-                return;
-            if (auto u = docs.value()->update(row, changed); !u) {
-                ErrorManager::instance().throwError(u.error());
-                return;
-            }
-            reread();
-        },
-        {u"0"_s, QString::number(row.rec.MARK)});
+    if (needRows())
+        m_actions.markDocument();
 }
 
 void Browse_Vesk::viewRecipient()

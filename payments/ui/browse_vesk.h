@@ -6,6 +6,7 @@
 
 #include "core/ui/listwindow.h"
 #include "payments/sumdocuments.h"
+#include "payments/ui/veskdocumentactions.h"
 #include "payments/veskrowsource.h"
 #include "platform/daynumber.h"
 #include "platform/ui/togglelistsize.h"
@@ -69,8 +70,8 @@ private:
     ::SetUp &setUpBuffer();
     void applyTab(int tab);
     void reread();
-    void afterForm(int request, const ProcedureResult &result);
-    void openForm(int request, const TableRow<Vesk> &row, bool copy);
+    // After a document command: reads again, showing the stored document.
+    void rereadShowing(const std::optional<TableRow<Vesk>> &shown);
     std::optional<TableRow<Vesk>> currentDocument() const;
     bool needRows();
     void updateRowButtons();
@@ -88,7 +89,7 @@ private:
     qint32 m_recipient = 0;
     quint16 m_project = 0;
     int m_tab = VeskRowSource::PeriodTab;
-    bool m_copyRequest = false;
+    VeskDocumentActions m_actions;
 
     QLineEdit *m_dateEdit1 = nullptr;
     QLineEdit *m_dateEdit2 = nullptr;
