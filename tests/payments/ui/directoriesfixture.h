@@ -14,6 +14,7 @@
 #include "payments/ui/directoryprocedures.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/windowreset.h"
 
 // The directory windows over a fresh data folder of their own.
 class DirectoriesTest : public ::testing::Test
@@ -23,9 +24,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         DataDictionary::setDataFolder(m_dir.path());
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerCoreWindowResources();
         registerCoreProcedures();
         registerListProcedures();
@@ -33,11 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         m_tables.closeAll();
         DataDictionary::setDataFolder({});
     }

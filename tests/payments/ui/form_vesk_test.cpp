@@ -51,6 +51,7 @@
 #include "platform/workdate.h"
 #include "support/damagedpage.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -110,9 +111,7 @@ protected:
         DataDictionary::setDataFolder(m_dir.path());
         setLfPath(m_dir.filePath(u"lf.dat"_s));
         Database::dropShared(u"BrwFMem"_s);
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerCoreWindowResources();
         registerListProcedures();
         registerPaymentsProcedures();
@@ -133,11 +132,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         m_tables.reset();
         SetWorkDate(0);
         setLfPath({});
