@@ -14,6 +14,7 @@
 #include "payments/ui/directoryprocedures.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/openwindow.h"
 #include "tests/support/windowreset.h"
 
 // The directory windows over a fresh data folder of their own.
@@ -60,16 +61,6 @@ protected:
                 return true;
             });
         return out;
-    }
-
-    template <class W>
-    static W *openWindowOf()
-    {
-        const QList<WindowProcedure *> open = Launcher::instance().openWindows();
-        for (auto it = open.crbegin(); it != open.crend(); ++it)
-            if (auto *w = qobject_cast<W *>(*it))
-                return w;
-        return nullptr;
     }
 
     static ProcedureCall makeCall(const QString &name, int request, std::any payload = {}, Completion done = {})

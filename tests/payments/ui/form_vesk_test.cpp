@@ -50,6 +50,7 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/workdate.h"
 #include "support/damagedpage.h"
+#include "support/openwindow.h"
 #include "support/scriptedmessagebox.h"
 #include "support/windowreset.h"
 
@@ -187,15 +188,6 @@ protected:
         return o;
     }
 
-    template <class W>
-    static W *openWindowOf()
-    {
-        const QList<WindowProcedure *> open = Launcher::instance().openWindows();
-        for (auto it = open.crbegin(); it != open.crend(); ++it)
-            if (auto *w = qobject_cast<W *>(*it))
-                return w;
-        return nullptr;
-    }
     static void keypadPlus(QWidget *w)
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, u"+"_s);
