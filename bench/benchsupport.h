@@ -97,3 +97,44 @@ void drawPdfDirectly(const QString &path, Draw &&draw)
 }
 
 } // namespace BenchSupport
+
+#include <cstdlib>
+#include <functional>
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "core/datadictionary.h"
+#include "core/tablemanagers.h"
+#include "platform/reportfonts.h"
+
+namespace BenchSupport {
+
+// Runs the registered benchmarks offscreen with the report fonts, over a
+// fresh data folder whose tables `fill` fills first. `dir` and `tables` point
+// at the folder and its tables while the benchmarks run.
+inline void runOverDataFolder(int &argc, char **argv, QTemporaryDir *&dir, TableManagers *&tables,
+                              const std::function<void()> &fill)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    ReportFonts::registerFonts();
+    QTemporaryDir folder;
+    dir = &folder;
+    DataDictionary::setDataFolder(folder.path());
+    {
+        TableManagers managers;
+        tables = &managers;
+        fill();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        tables = nullptr;
+    }
+    DataDictionary::setDataFolder({});
+    dir = nullptr;
+}
+
+} // namespace BenchSupport

@@ -177,22 +177,7 @@ BENCHMARK(BM_OrdersThroughTheReport)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    ReportFonts::registerFonts();
-    QTemporaryDir dir;
-    g_dir = &dir;
-    DataDictionary::setDataFolder(dir.path());
-    {
-        TableManagers tables;
-        g_tables = &tables;
-        fillDatabase();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        g_tables = nullptr;
-    }
-    DataDictionary::setDataFolder({});
+    BenchSupport::runOverDataFolder(argc, argv, g_dir, g_tables, fillDatabase);
     if (g_direct > 0 && g_report > 0) {
         std::printf("direct pdf %.3f s, through the payment order report %.3f s (%d orders)\n", g_direct, g_report,
                     OrderCount);
