@@ -138,12 +138,15 @@ private:
     bool m_queued = false;
 };
 
-// A window whose contents need more room than the frame's client area has
-// (large fonts on a small frame) widens the frame, as far as the screen
-// allows, rather than opening half hidden behind scroll bars.
+} // namespace
+
+namespace ContentFit {
+
 void growFrameFor(QMdiSubWindow *sub)
 {
-    QMdiArea *area = sub->mdiArea();
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
     QWidget *frame = area->window();
     if (!frame || frame == area || frame->isMaximized() || frame->isFullScreen() || frame->isMinimized())
         return;
@@ -173,9 +176,6 @@ void growFrameFor(QMdiSubWindow *sub)
         layout->activate();
 }
 
-} // namespace
-
-namespace ContentFit {
 
 int neededWidth(const QWidget *widget)
 {

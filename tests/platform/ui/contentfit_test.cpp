@@ -47,6 +47,7 @@ TEST(ContentFit, WindowLargerThanTheFrameWidensTheFrameWithinTheScreen)
         QMdiSubWindow *sub = area->addSubWindow(window);
         sub->show();
         ContentFit::growToContents(window);
+        ContentFit::growFrameFor(sub);
         QApplication::processEvents();
 
         EXPECT_GE(sub->width(), c.least.width());
@@ -71,8 +72,10 @@ TEST(ContentFit, WindowThatFitsLeavesTheFrameAlone)
     frame.resize(800, 600);
     frame.show();
     QWidget *window = windowNeeding(QSize(200, 150));
-    area->addSubWindow(window)->show();
+    QMdiSubWindow *sub = area->addSubWindow(window);
+    sub->show();
     ContentFit::growToContents(window);
+    ContentFit::growFrameFor(sub);
     QApplication::processEvents();
     EXPECT_EQ(frame.size(), QSize(800, 600));
 }
@@ -86,10 +89,35 @@ TEST(ContentFit, MaximizedFrameIsNotResized)
     QApplication::processEvents();
     const QSize before = frame.size();
     QWidget *window = windowNeeding(before + QSize(200, 200));
-    area->addSubWindow(window)->show();
+    QMdiSubWindow *sub = area->addSubWindow(window);
+    sub->show();
     ContentFit::growToContents(window);
+    ContentFit::growFrameFor(sub);
     QApplication::processEvents();
     EXPECT_EQ(frame.size(), before);
+}
+
+TEST(ContentFit, ContentsThatGrowLaterWidenTheFrame)
+{
+    QMainWindow frame;
+    auto *area = new QMdiArea;
+    frame.setCentralWidget(area);
+    frame.resize(500, 400);
+    frame.show();
+    QWidget *window = windowNeeding(QSize(200, 150));
+    QMdiSubWindow *sub = area->addSubWindow(window);
+    sub->show();
+    ContentFit::growToContents(window);
+    ContentFit::growFrameFor(sub);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.size(), QSize(500, 400));
+
+    // Fields shown later need more room than the frame has.
+    window->layout()->itemAt(0)->widget()->setMinimumSize(600, 450);
+    ContentFit::growToContents(window);
+    QApplication::processEvents();
+    EXPECT_GE(area->contentsRect().width(), sub->width());
+    EXPECT_GE(area->contentsRect().height(), sub->height());
 }
 
 } // namespace
