@@ -11,16 +11,47 @@
 
 namespace {
 
-// A window with contents of a given least size.
-QWidget *windowNeeding(QSize least)
+// A frame with a window inside whose contents need a given least size,
+// fitted as the frame fits every window it opens.
+struct Hosted
 {
-    auto *window = new QWidget;
-    auto *layout = new QVBoxLayout(window);
-    auto *body = new QWidget(window);
-    body->setMinimumSize(least);
-    layout->addWidget(body);
-    return window;
-}
+    QMainWindow frame;
+    QMdiArea *area = new QMdiArea;
+    QWidget *body = nullptr;
+    QMdiSubWindow *sub = nullptr;
+    QWidget *window = new QWidget;
+    QSize frameShown;
+
+    Hosted(QSize frameSize, QSize least, bool maximized = false)
+    {
+        frame.setCentralWidget(area);
+        frame.resize(frameSize);
+        frame.move(QApplication::primaryScreen()->availableGeometry().topLeft());
+        if (maximized)
+            frame.showMaximized();
+        else
+            frame.show();
+        QApplication::processEvents();
+        frameShown = frame.size();
+        auto *layout = new QVBoxLayout(window);
+        body = new QWidget(window);
+        body->setMinimumSize(least);
+        layout->addWidget(body);
+        sub = area->addSubWindow(window);
+        sub->show();
+        fit();
+    }
+    void fit()
+    {
+        ContentFit::growToContents(window);
+        QApplication::processEvents();
+    }
+    bool subFits() const
+    {
+        const QSize room = area->contentsRect().size();
+        return room.width() >= sub->width() && room.height() >= sub->height();
+    }
+};
 
 TEST(ContentFit, WindowLargerThanTheFrameWidensTheFrameWithinTheScreen)
 {
@@ -37,87 +68,38 @@ TEST(ContentFit, WindowLargerThanTheFrameWidensTheFrameWithinTheScreen)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QMainWindow frame;
-        auto *area = new QMdiArea;
-        frame.setCentralWidget(area);
-        frame.resize(420, 300);
-        frame.move(free.topLeft());
-        frame.show();
-        QWidget *window = windowNeeding(c.least);
-        QMdiSubWindow *sub = area->addSubWindow(window);
-        sub->show();
-        ContentFit::growToContents(window);
-        ContentFit::growFrameFor(sub);
-        QApplication::processEvents();
-
-        EXPECT_GE(sub->width(), c.least.width());
-        EXPECT_LE(frame.width(), free.width());
-        EXPECT_LE(frame.height(), free.height());
-        EXPECT_TRUE(free.contains(frame.geometry())) << "frame left the screen";
-        const QSize room = area->contentsRect().size();
-        if (c.fitsScreen) {
-            EXPECT_GE(room.width(), sub->width());
-            EXPECT_GE(room.height(), sub->height());
-        } else {
-            EXPECT_GT(frame.width(), 420);
-        }
+        Hosted h(QSize(420, 300), c.least);
+        EXPECT_GE(h.sub->width(), c.least.width());
+        EXPECT_TRUE(free.contains(h.frame.geometry())) << "frame left the screen";
+        if (c.fitsScreen)
+            EXPECT_TRUE(h.subFits());
+        else
+            EXPECT_GT(h.frame.width(), 420);
     }
 }
 
 TEST(ContentFit, WindowThatFitsLeavesTheFrameAlone)
 {
-    QMainWindow frame;
-    auto *area = new QMdiArea;
-    frame.setCentralWidget(area);
-    frame.resize(800, 600);
-    frame.show();
-    QWidget *window = windowNeeding(QSize(200, 150));
-    QMdiSubWindow *sub = area->addSubWindow(window);
-    sub->show();
-    ContentFit::growToContents(window);
-    ContentFit::growFrameFor(sub);
-    QApplication::processEvents();
-    EXPECT_EQ(frame.size(), QSize(800, 600));
+    Hosted h(QSize(800, 600), QSize(200, 150));
+    EXPECT_EQ(h.frame.size(), QSize(800, 600));
 }
 
 TEST(ContentFit, MaximizedFrameIsNotResized)
 {
-    QMainWindow frame;
-    auto *area = new QMdiArea;
-    frame.setCentralWidget(area);
-    frame.showMaximized();
-    QApplication::processEvents();
-    const QSize before = frame.size();
-    QWidget *window = windowNeeding(before + QSize(200, 200));
-    QMdiSubWindow *sub = area->addSubWindow(window);
-    sub->show();
-    ContentFit::growToContents(window);
-    ContentFit::growFrameFor(sub);
-    QApplication::processEvents();
-    EXPECT_EQ(frame.size(), before);
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    Hosted h(QSize(400, 300), screen + QSize(200, 200), true);
+    EXPECT_TRUE(h.frame.isMaximized());
+    EXPECT_EQ(h.frame.size(), h.frameShown);
 }
 
 TEST(ContentFit, ContentsThatGrowLaterWidenTheFrame)
 {
-    QMainWindow frame;
-    auto *area = new QMdiArea;
-    frame.setCentralWidget(area);
-    frame.resize(500, 400);
-    frame.show();
-    QWidget *window = windowNeeding(QSize(200, 150));
-    QMdiSubWindow *sub = area->addSubWindow(window);
-    sub->show();
-    ContentFit::growToContents(window);
-    ContentFit::growFrameFor(sub);
-    QApplication::processEvents();
-    ASSERT_EQ(frame.size(), QSize(500, 400));
-
+    Hosted h(QSize(500, 400), QSize(200, 150));
+    ASSERT_EQ(h.frame.size(), QSize(500, 400));
     // Fields shown later need more room than the frame has.
-    window->layout()->itemAt(0)->widget()->setMinimumSize(600, 450);
-    ContentFit::growToContents(window);
-    QApplication::processEvents();
-    EXPECT_GE(area->contentsRect().width(), sub->width());
-    EXPECT_GE(area->contentsRect().height(), sub->height());
+    h.body->setMinimumSize(600, 450);
+    h.fit();
+    EXPECT_TRUE(h.subFits());
 }
 
 } // namespace
