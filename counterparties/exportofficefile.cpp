@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTime>
 
 #include "core/chem.h"
@@ -32,8 +31,7 @@ namespace ExportOfficeFile {
 QString defaultFileName(DayNumber workDate)
 {
     const QDate date = DayNumbers::toDate(workDate);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(date.toString(u"yyyy-MM-dd"_s) + u".qvo"_s);
+    return QDir(DocumentsFolder()).filePath(date.toString(u"yyyy-MM-dd"_s) + u".qvo"_s);
 }
 
 namespace {

@@ -71,6 +71,13 @@ QString XlsxExportClass::sheetName(const QString &wanted)
     return name.isEmpty() ? u"Лист1"_s : name;
 }
 
+void XlsxExportClass::fail(const QString &text)
+{
+    m_errorText = text;
+    if (m_showMessages)
+        showMessage(text, u"Ошибка"_s);
+}
+
 void XlsxExportClass::close()
 {
     m_formats.clear();
@@ -80,22 +87,23 @@ void XlsxExportClass::close()
 }
 
 int XlsxExportClass::NewXlsxReport(const QString &title, int firstColumn, int titleRow, int lastColumn, int kind,
-                                   double titleSize)
+                                   double titleSize, const QString &fileName)
 {
     if (m_workbook) {
         workbook_close(m_workbook);
         close();
     }
-    m_fileName = GetTempFolder() + NewGuidString() + u".xlsx"_s;
+    m_errorText.clear();
+    m_fileName = fileName.isEmpty() ? GetTempFolder() + NewGuidString() + u".xlsx"_s : fileName;
     if (QFile::exists(m_fileName))
         QFile::remove(m_fileName);
     if (QFile::exists(m_fileName)) {
-        showMessage(u"Нет доступа к файлу: "_s + m_fileName, u"Ошибка"_s);
+        fail(u"Нет доступа к файлу: "_s + m_fileName);
         return 0;
     }
     m_workbook = workbook_new(QFile::encodeName(m_fileName).constData());
     if (!m_workbook) {
-        showMessage(u"Нет доступа к файлу: "_s + m_fileName, u"Ошибка"_s);
+        fail(u"Нет доступа к файлу: "_s + m_fileName);
         return 0;
     }
 
@@ -413,7 +421,7 @@ bool XlsxExportClass::CloseXlsxReport(const std::function<void(const QString &)>
         // A cut workbook would open as a broken file: better none.
         if (!m_fileName.isEmpty())
             QFile::remove(m_fileName);
-        showMessage(u"Отсутствует файл XLSX для выполнения операции !"_s, u"Ошибка"_s);
+        fail(u"Отсутствует файл XLSX для выполнения операции !"_s);
         return false;
     }
     if (open)

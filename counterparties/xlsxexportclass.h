@@ -67,11 +67,13 @@ public:
     XlsxExportClass(const XlsxExportClass &) = delete;
     XlsxExportClass &operator=(const XlsxExportClass &) = delete;
 
-    // A new workbook under a new name in the temporary folder, with its
-    // properties and first sheet (titled when the title row is given).
-    // Kind 2 is the company extract. 1 on success, else 0 (reported).
+    // A new workbook with its properties and first sheet (titled when the
+    // title row is given), in `fileName` when one is given (a caller that
+    // then moves the file into place itself), else under a new name in the
+    // temporary folder. Kind 2 is the company extract. 1 on success, else 0
+    // (reported).
     int NewXlsxReport(const QString &title, int firstColumn, int titleRow, int lastColumn, int kind,
-                      double titleSize);
+                      double titleSize, const QString &fileName = {});
     // 0 when the sheet and its title were written.
     int NewSheet(const QString &sheetName, const QString &title, int firstColumn, int titleRow, int lastColumn,
                  double titleSize);
@@ -110,6 +112,12 @@ public:
     // "Отсутствует файл XLSX для выполнения операции !". True when written.
     bool CloseXlsxReport(const std::function<void(const QString &)> &open);
 
+    // Off on a worker thread, where no message box may appear: failures are
+    // then only kept in errorText() for the caller to show.
+    void setShowMessages(bool show) { m_showMessages = show; }
+    // The text of the last failure, empty while nothing failed.
+    const QString &errorText() const { return m_errorText; }
+
     const QString &FILENAME() const { return m_fileName; }
     XlsxProperties PROPERTIES;
     QString XSHEETNAME;
@@ -124,10 +132,13 @@ public:
 
 private:
     void close();
+    void fail(const QString &text);
 
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_active = nullptr;
     QHash<QString, lxw_format *> m_formats;
     QString m_fileName;
+    QString m_errorText;
+    bool m_showMessages = true;
 };

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
+#include "platform/filehelpers.h"
 #include "platform/wholefile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -138,8 +138,7 @@ QString ClientBankSettings::filePath()
 
 QString ClientBankSettings::defaultFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return folder.isEmpty() ? QDir::homePath() : folder;
+    return DocumentsFolder();
 }
 
 QString ClientBankSettings::defaultFileExport()

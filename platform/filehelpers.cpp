@@ -125,6 +125,12 @@ QString GetTempFolder()
     return folder;
 }
 
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
 qint64 GetFileSize(const QString &name)
 {
     if (name.trimmed().isEmpty())

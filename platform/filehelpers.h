@@ -29,6 +29,10 @@ QString GetPathPart(const QString &path, int part);
 // is created when missing; one that belongs to another user is never used.
 QString GetTempFolder();
 
+// The user's documents folder, or the home folder where the system names none
+// (the folder proposed for files the user saves or picks).
+QString DocumentsFolder();
+
 // The size in bytes of the first directory entry matching `name` (wildcards
 // * and ? allowed in the file name); 0 when none matches.
 qint64 GetFileSize(const QString &name);

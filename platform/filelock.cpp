@@ -108,13 +108,24 @@ void FileLock::unlock()
 
 Result<QByteArray> FileLock::readAll() const
 {
+    return readStart(-1);
+}
+
+Result<QByteArray> FileLock::readStart(qint64 limit) const
+{
     if (m_fd < 0)
         return Error(RuntimeError::FileNotOpen, 29, u"the file is not locked"_s).arg(u"File"_s, m_path);
     QByteArray bytes;
     char buffer[64 * 1024];
     off_t at = 0;
     for (;;) {
-        const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, at);
+        size_t want = sizeof buffer;
+        if (limit >= 0) {
+            if (at >= limit)
+                return bytes;
+            want = size_t(std::min<qint64>(qint64(want), limit - qint64(at)));
+        }
+        const ssize_t got = ::pread(m_fd, buffer, want, at);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

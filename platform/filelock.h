@@ -41,6 +41,8 @@ public:
     // another descriptor of the file would drop the lock on some network file
     // systems). Errors: code 5.
     Result<QByteArray> readAll() const;
+    // At most the first `limit` bytes (fewer when the file is shorter).
+    Result<QByteArray> readStart(qint64 limit) const;
 
 private:
     // One attempt: 1 locked, 0 taken by another, an error otherwise.

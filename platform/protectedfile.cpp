@@ -260,6 +260,19 @@ Result<void> ProtectedFile::install(QByteArray &image)
 
 Result<void> ProtectedFile::refresh()
 {
+    // The header names the version written (its nonce is new at every
+    // save): when it is the one this image came from, the rest need not be
+    // read.
+    if (!m_nonce.isEmpty()) {
+        auto head = m_lock->readStart(qint64(headerBytes));
+        if (!head)
+            return head.error();
+        if (head.value().size() == qsizetype(headerBytes)
+            && std::memcmp(head.value().constData(), magic, sizeof magic) == 0
+            && std::memcmp(head.value().constData() + sizeof magic, m_salt, saltBytes) == 0
+            && nonceOf(head.value()) == m_nonce)
+            return {};
+    }
     auto sealed = m_lock->readAll();
     if (!sealed)
         return sealed.error();

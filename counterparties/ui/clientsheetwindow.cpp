@@ -13,11 +13,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include "counterparties/clientsheetexport.h"
+#include "platform/filehelpers.h"
 #include "platform/libreofficerunner.h"
 #include "platform/messagebox.h"
 #include "core/ui/okcancelrow.h"
@@ -83,8 +83,7 @@ bool ClientSheetWindow::setUp()
     m_file->setObjectName(u"LOC:EXNAME"_s);
     m_file->setMaxLength(250);
     m_file->setToolTip(u"Имя файла с данными"_s);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    m_file->setText(QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(m_face.defaultFile));
+    m_file->setText(QDir(DocumentsFolder()).filePath(m_face.defaultFile));
     // Wide enough for a usual path in the documents folder.
     m_file->setMinimumWidth(m_file->fontMetrics().horizontalAdvance(QString(50, u'x')));
     prompt->setBuddy(m_file);

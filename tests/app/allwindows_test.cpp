@@ -26,6 +26,7 @@
 #include "platform/ui/windowprocedure.h"
 #include "platform/ui/windowregistry.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -62,9 +63,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         DataDictionary::setDataFolder(m_dir.path());
         setLfPath(m_dir.filePath(u"lf.dat"_s));
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         // The sizes are those of 100 % before any scale is applied.
         (void)AnyFontClass::baseFont();
         AnyFontClass::setProgramScale(GetParam());

@@ -367,6 +367,9 @@ TEST_F(ClientSheetImportTest, TemplateHoldsTheHeaderRowAsText)
     ASSERT_TRUE(zip.open(path).ok());
     EXPECT_TRUE(QString::fromUtf8(*zip.read(u"xl/styles.xml"_s)).contains(u"formatCode=\"@\""_s));
     EXPECT_TRUE(QString::fromUtf8(*zip.read(u"xl/worksheets/sheet1.xml"_s)).contains(u"max=\"15\" width=\"30."_s));
+    // The header row is bold, size 10, dark red.
+    const QString styles = QString::fromUtf8(*zip.read(u"xl/styles.xml"_s));
+    EXPECT_TRUE(styles.contains(u"<b/><sz val=\"10\"/><color rgb=\"FF800000\"/>"_s)) << styles.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,44 @@ TEST(CompanyExtract, NoRowsWritesNothingAndAFailedCloseOpensNothing)
     EXPECT_FALSE(opened);
     EXPECT_EQ(boxes.last().text, u"Отсутствует файл XLSX для выполнения операции !"_s);
     EXPECT_EQ(boxes.last().caption, u"Ошибка"_s);
+}
+
+TEST(XlsxExportClass, WritesIntoTheCallersFileAndKeepsItsFailuresQuiet)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ScriptedMessageBox boxes;
+
+    const QString wanted = folder.filePath(u"book.xlsx"_s);
+    {
+        XlsxExportClass x;
+        x.setShowMessages(false);
+        ASSERT_EQ(x.NewXlsxReport(u"t"_s, 1, 1, 2, 1, 14, wanted), 1);
+        EXPECT_EQ(x.FILENAME(), wanted);
+        x.WriteText(2, 1, u"Текст"_s);
+        ASSERT_TRUE(x.CloseXlsxReport({}));
+        EXPECT_TRUE(x.errorText().isEmpty());
+    }
+    EXPECT_EQ(readBack(wanted).cells.value(u"A2"_s), (Cell{u"s"_s, u"Текст"_s}));
+
+    // A folder that cannot be removed stands where the workbook should go.
+    const QString blocked = folder.filePath(u"blocked.xlsx"_s);
+    ASSERT_TRUE(QDir().mkpath(blocked + u"/inside"_s));
+    XlsxExportClass x;
+    x.setShowMessages(false);
+    EXPECT_EQ(x.NewXlsxReport(u"t"_s, 1, 1, 2, 1, 14, blocked), 0);
+    EXPECT_EQ(x.errorText(), u"Нет доступа к файлу: "_s + blocked);
+
+    // A workbook whose file cannot be written fails on closing.
+    const QString emptyFolder = folder.filePath(u"empty.xlsx"_s);
+    ASSERT_EQ(x.NewXlsxReport(u"t"_s, 1, 1, 2, 1, 14, emptyFolder), 1);
+    EXPECT_TRUE(x.errorText().isEmpty());
+    ASSERT_TRUE(QDir().mkpath(emptyFolder));
+    bool opened = false;
+    EXPECT_FALSE(x.CloseXlsxReport([&](const QString &) { opened = true; }));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(x.errorText(), u"Отсутствует файл XLSX для выполнения операции !"_s);
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST(XlsxExportClass, SheetNamesAndNumberMasks)

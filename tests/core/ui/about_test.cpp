@@ -24,6 +24,7 @@
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/workdate.h"
+#include "tests/support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,11 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         WindowRegistry::instance().setBlockMulti(false);
         WindowProcedure::setResourcesFactory({});
         ProtectedFile::closeAll();

@@ -14,6 +14,7 @@
 #include "platform/ui/launcher.h"
 #include "platform/ui/notification.h"
 #include "platform/ui/windowregistry.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,9 +53,7 @@ class InfoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         Launcher::instance().registerProcedure(u"Info"_s, [](const ProcedureCall &c) { return new Info(c); });
         Launcher::instance().registerProcedure(u"AskUpdate"_s, [](const ProcedureCall &c) { return new UpdateStandIn(c); });
         WelcomeCount::counterSetting().remove();
@@ -64,11 +63,7 @@ protected:
     void TearDown() override
     {
         Info::setClock({});
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
     }
     QPointer<Info> open()
     {

@@ -13,6 +13,7 @@
 #include "platform/ui/listsearchfield.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/windowreset.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -129,9 +130,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerListProcedures();
         Launcher::instance().registerProcedure(u"Browse_Thing"_s,
                                                [](const ProcedureCall &c) { return new Browse_Thing(c); });
@@ -148,11 +147,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         Database::dropShared(u"BrwFMem"_s);
         setLfPath({});
         g_table = nullptr;

@@ -30,6 +30,7 @@
 #include "platform/ui/notification.h"
 #include "platform/ui/windowprocedure.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,11 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         WindowRegistry::instance().reset();
         AnyFontClass::setProgramScale(11);
         AnyFontClass::setAppFont(11, true);

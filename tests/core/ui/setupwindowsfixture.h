@@ -26,6 +26,7 @@
 #include "platform/ui/windowprocedure.h"
 #include "platform/ui/windowregistry.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 // A window that calls the pickers, with one date field that has the focus.
 class PickerCaller final : public WindowProcedure
@@ -58,9 +59,7 @@ protected:
         QSettings(QStringLiteral("Tarvelo"), QStringLiteral("Mervo")).clear();
         DataDictionary::setDataFolder({});
         setLfPath(QStringLiteral("lf.dat"));
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerCoreWindowResources();
         registerCoreProcedures();
         Launcher::instance().registerProcedure(QStringLiteral("PickerCaller"),
@@ -70,11 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         WindowRegistry::instance().reset();
         m_boxes.reset();
         m_tables.reset();

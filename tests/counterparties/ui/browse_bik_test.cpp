@@ -20,6 +20,7 @@
 #include "platform/ui/launcher.h"
 #include "platform/ui/listview.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,9 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowProcedure *w : Launcher::instance().openWindows())
-            delete w;
-        Launcher::instance().reset();
+        deleteAllWindows();
         DataDictionary::setDataFolder({});
     }
 

@@ -16,6 +16,7 @@
 #include "platform/markercolor.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/listview.h"
+#include "tests/support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,9 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowProcedure *w : Launcher::instance().openWindows())
-            delete w;
-        Launcher::instance().reset();
+        deleteAllWindows();
         DataDictionary::setDataFolder({});
     }
 

@@ -29,6 +29,7 @@
 #include "platform/protectedfile.h"
 #include "support/cannedhttpsserver.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowdatatest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,23 +54,13 @@ qsizetype at(const QString &printed, const QString &text)
     return printed.indexOf(text);
 }
 
-class ClientReportWindows : public ::testing::Test
+class ClientReportWindows : public WindowDataTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        DataDictionary::setDataFolder(m_dir.path());
-        WindowProcedure::setResourcesFactory(&CoreWindowResources::create);
-        m_tables = std::make_unique<TableManagers>();
-    }
     void TearDown() override
     {
-        m_tables.reset();
-        WindowProcedure::setResourcesFactory({});
-        ProtectedFile::closeAll();
+        WindowDataTest::TearDown();
         Database::dropShared(QString::fromUtf8(BrwMem::table().innerName));
-        DataDictionary::setDataFolder({});
         HttpClient::caFileSetting().remove();
         VatPayerCheck::serviceAddress().remove();
     }
@@ -103,8 +94,6 @@ protected:
         return window;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<TableManagers> m_tables;
     CannedHttpsServer m_server;
 };
 

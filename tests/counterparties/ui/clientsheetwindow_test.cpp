@@ -27,6 +27,7 @@
 #include "platform/ui/launcher.h"
 #include "support/scriptedmessagebox.h"
 #include "support/waitfor.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,9 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowProcedure *w : Launcher::instance().openWindows())
-            delete w;
-        Launcher::instance().reset();
+        deleteAllWindows();
         DataDictionary::setDataFolder({});
     }
 

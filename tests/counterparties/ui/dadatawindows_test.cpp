@@ -38,6 +38,7 @@
 #include "support/openwindow.h"
 #include "support/scriptedmessagebox.h"
 #include "support/waitfor.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,9 +96,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowProcedure *w : Launcher::instance().openWindows())
-            delete w;
-        Launcher::instance().reset();
+        deleteAllWindows();
         DataDictionary::setDataFolder({});
         HttpClient::caFileSetting().remove();
         DaDataClient::mainAddress().remove();

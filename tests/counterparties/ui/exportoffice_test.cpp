@@ -24,6 +24,7 @@
 #include "platform/workdate.h"
 #include "support/scriptedmessagebox.h"
 #include "support/waitfor.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,9 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowProcedure *w : Launcher::instance().openWindows())
-            delete w;
-        Launcher::instance().reset();
+        deleteAllWindows();
         SetWorkDate(0);
         DataDictionary::setDataFolder({});
     }

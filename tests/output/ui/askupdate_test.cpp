@@ -7,6 +7,7 @@
 #include "platform/ui/windowregistry.h"
 #include "support/cannedhttpsserver.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 #include <functional>
 
@@ -68,9 +69,7 @@ protected:
         ASSERT_GE(sodium_init(), 0);
         crypto_sign_keypair(reinterpret_cast<unsigned char *>(m_public.data()),
                             reinterpret_cast<unsigned char *>(m_secret.data()));
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerOutputProcedures();
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"bin"_s));
         m_installer.program = m_dir.filePath(u"bin/mervo"_s);
@@ -86,11 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         UpdateInstaller::setCurrent(nullptr);
         UpdateSettings::publicKey().remove();
         UpdateSettings::host().remove();

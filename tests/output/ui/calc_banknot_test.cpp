@@ -30,6 +30,7 @@
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowregistry.h"
 #include "tests/support/qtprinters.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,11 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         WindowRegistry::instance().setBlockMulti(false);
         WindowProcedure::setResourcesFactory({});
         ProtectedFile::closeAll();

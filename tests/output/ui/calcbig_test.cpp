@@ -2,6 +2,7 @@
 #include "output/ui/outputprocedures.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/windowreset.h"
 
 #include <QApplication>
 
@@ -16,18 +17,12 @@ class CalcBigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerOutputProcedures();
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
     }
 
     CalcBig *open(const QStringList &params)

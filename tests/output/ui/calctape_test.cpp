@@ -25,6 +25,7 @@
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowregistry.h"
 #include "tests/support/qtprinters.h"
+#include "tests/support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,19 +38,13 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         DataDictionary::setDataFolder(m_dir.path());
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         Setting<int>{u"_CalcType2_"_s, 0}.remove();
         registerOutputProcedures();
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         ProtectedFile::closeAll();
         Database::dropShared(QString::fromUtf8(BrwMem::table().innerName));
         DataDictionary::setDataFolder({});

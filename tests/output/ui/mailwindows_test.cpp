@@ -32,6 +32,7 @@
 #include "support/scriptedmessagebox.h"
 #include "support/smtptestserver.h"
 #include "support/waitfor.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,9 +48,7 @@ class MailWindowsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerOutputProcedures();
         QString error;
         ASSERT_TRUE(m_server.start(SmtpTestServer::Mode::Plain, {}, {}, &error)) << error.toStdString();
@@ -61,11 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         for (const auto &s : {MailSettings::host(), MailSettings::login(), MailSettings::reservedSenders(),
                               MailSettings::rememberedSender()})
             s.remove();

@@ -39,6 +39,7 @@
 #include "platform/ui/listview.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/wholefile.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 namespace RA = ReportArchive;
@@ -66,11 +67,7 @@ protected:
     void TearDown() override
     {
         setFileOpener(nullptr);
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         WindowRegistry::instance().setBlockMulti(false);
         WindowProcedure::setResourcesFactory({});
         ViewCopies::removeOwn();

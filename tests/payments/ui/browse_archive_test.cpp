@@ -24,6 +24,7 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/workdate.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,9 +44,7 @@ protected:
         DataDictionary::setDataFolder(m_dir.path());
         setLfPath(m_dir.filePath(u"lf.dat"_s));
         Database::dropShared(u"BrwFMem"_s);
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerCoreWindowResources();
         registerListProcedures();
         registerPaymentsProcedures();
@@ -63,11 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         m_tables.reset();
         SetWorkDate(0);
         setLfPath({});

@@ -30,6 +30,7 @@
 #include "platform/workdate.h"
 #include "support/exchangefilereader.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,9 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowProcedure *w : Launcher::instance().openWindows())
-            delete w;
-        Launcher::instance().reset();
+        deleteAllWindows();
         SetWorkDate(0);
         QFile::remove(ClientBankSettings::filePath());
         DataDictionary::setDataFolder({});

@@ -18,21 +18,19 @@
 #include "core/tablemanagers.h"
 #include "platform/protectedfile.h"
 #include "platform/workdate.h"
+#include "support/windowdatatest.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class DiagrammWindow : public ::testing::Test
+class DiagrammWindow : public WindowDataTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        DataDictionary::setDataFolder(m_dir.path());
-        WindowProcedure::setResourcesFactory(&CoreWindowResources::create);
+        ASSERT_NO_FATAL_FAILURE(WindowDataTest::SetUp());
         SetWorkDate(DayNumbers::fromDate(QDate(2026, 4, 20)));
-        m_tables = std::make_unique<TableManagers>();
         Vesk v;
         v.DATEX = DayNumbers::fromDate(QDate(2026, 4, 10));
         v.D_BANK = v.DATEX;
@@ -42,14 +40,9 @@ protected:
     }
     void TearDown() override
     {
-        m_tables.reset();
-        WindowProcedure::setResourcesFactory({});
-        ProtectedFile::closeAll();
+        WindowDataTest::TearDown();
         SetWorkDate(0);
-        DataDictionary::setDataFolder({});
     }
-    QTemporaryDir m_dir;
-    std::unique_ptr<TableManagers> m_tables;
 };
 
 TEST_F(DiagrammWindow, QueryShowsTheMonthAndSavesItsPictures)

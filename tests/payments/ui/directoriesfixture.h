@@ -14,6 +14,8 @@
 #include "payments/ui/directoryprocedures.h"
 #include "platform/ui/launcher.h"
 #include "platform/ui/windowregistry.h"
+#include "tests/support/openwindow.h"
+#include "tests/support/windowreset.h"
 
 // The directory windows over a fresh data folder of their own.
 class DirectoriesTest : public ::testing::Test
@@ -23,9 +25,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         DataDictionary::setDataFolder(m_dir.path());
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerCoreWindowResources();
         registerCoreProcedures();
         registerListProcedures();
@@ -33,11 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         m_tables.closeAll();
         DataDictionary::setDataFolder({});
     }
@@ -65,16 +61,6 @@ protected:
                 return true;
             });
         return out;
-    }
-
-    template <class W>
-    static W *openWindowOf()
-    {
-        const QList<WindowProcedure *> open = Launcher::instance().openWindows();
-        for (auto it = open.crbegin(); it != open.crend(); ++it)
-            if (auto *w = qobject_cast<W *>(*it))
-                return w;
-        return nullptr;
     }
 
     static ProcedureCall makeCall(const QString &name, int request, std::any payload = {}, Completion done = {})

@@ -19,6 +19,7 @@
 #include "platform/protectedfile.h"
 #include "support/scriptedmessagebox.h"
 #include "support/waitfor.h"
+#include "support/windowdatatest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,15 +30,12 @@ DayNumber day(int d, int m, int y)
     return DayNumbers::fromDate(QDate(y, m, d));
 }
 
-class Erase_DocumentWindow : public ::testing::Test
+class Erase_DocumentWindow : public WindowDataTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        DataDictionary::setDataFolder(m_dir.path());
-        WindowProcedure::setResourcesFactory(&CoreWindowResources::create);
-        m_tables = std::make_unique<TableManagers>();
+        ASSERT_NO_FATAL_FAILURE(WindowDataTest::SetUp());
         for (DayNumber d : {day(5, 3, 2020), day(31, 12, 2021)}) {
             Vesk v;
             v.DATEX = d;
@@ -45,21 +43,11 @@ protected:
             ASSERT_TRUE(m_tables->table<Vesk>().value()->insert(v).ok());
         }
     }
-    void TearDown() override
-    {
-        m_tables.reset();
-        WindowProcedure::setResourcesFactory({});
-        ProtectedFile::closeAll();
-        DataDictionary::setDataFolder({});
-    }
     int documents()
     {
         auto rows = m_tables->table<Vesk>().value()->read(KeyRead<Vesk>{.key = Vesk::KEY_1});
         return rows.ok() ? int(rows.value().size()) : -1;
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TableManagers> m_tables;
 };
 
 TEST_F(Erase_DocumentWindow, CodeWarningAndDeletion)

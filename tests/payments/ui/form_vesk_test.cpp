@@ -50,7 +50,9 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/workdate.h"
 #include "support/damagedpage.h"
+#include "support/openwindow.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowreset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -110,9 +112,7 @@ protected:
         DataDictionary::setDataFolder(m_dir.path());
         setLfPath(m_dir.filePath(u"lf.dat"_s));
         Database::dropShared(u"BrwFMem"_s);
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         registerCoreWindowResources();
         registerListProcedures();
         registerPaymentsProcedures();
@@ -133,11 +133,7 @@ protected:
     }
     void TearDown() override
     {
-        WindowProcedure::setCloseAllFlag(true);
-        Launcher::instance().closeAll();
-        QApplication::processEvents();
-        WindowProcedure::setCloseAllFlag(false);
-        Launcher::instance().reset();
+        closeAllWindows();
         m_tables.reset();
         SetWorkDate(0);
         setLfPath({});
@@ -192,15 +188,6 @@ protected:
         return o;
     }
 
-    template <class W>
-    static W *openWindowOf()
-    {
-        const QList<WindowProcedure *> open = Launcher::instance().openWindows();
-        for (auto it = open.crbegin(); it != open.crend(); ++it)
-            if (auto *w = qobject_cast<W *>(*it))
-                return w;
-        return nullptr;
-    }
     static void keypadPlus(QWidget *w)
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, u"+"_s);

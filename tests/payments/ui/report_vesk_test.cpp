@@ -25,6 +25,7 @@
 #include "platform/protectedfile.h"
 #include "platform/ui/defaultprinter.h"
 #include "support/scriptedmessagebox.h"
+#include "support/windowdatatest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,15 +52,12 @@ TEST(Report_VeskParameters, RangeTextAndPrinterChoice)
     EXPECT_TRUE(missing);
 }
 
-class Report_VeskWindow : public ::testing::Test
+class Report_VeskWindow : public WindowDataTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        DataDictionary::setDataFolder(m_dir.path());
-        WindowProcedure::setResourcesFactory(&CoreWindowResources::create);
-        m_tables = std::make_unique<TableManagers>();
+        ASSERT_NO_FATAL_FAILURE(WindowDataTest::SetUp());
         Vesk v;
         v.NOMER = 7;
         v.DATEX = DayNumbers::fromDate(QDate(2026, 3, 5));
@@ -71,11 +69,8 @@ protected:
     }
     void TearDown() override
     {
-        m_tables.reset();
-        WindowProcedure::setResourcesFactory({});
-        ProtectedFile::closeAll();
+        WindowDataTest::TearDown();
         Database::dropShared(QString::fromUtf8(BrwMem::table().innerName));
-        DataDictionary::setDataFolder({});
         Setting<QString>(u"LentaPrinter2"_s, QString()).remove();
     }
     // Opens the report of the one document and waits for its output dialog.
@@ -91,8 +86,6 @@ protected:
         return dialog;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<TableManagers> m_tables;
     qint32 m_number = 0;
 };
 

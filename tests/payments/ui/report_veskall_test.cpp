@@ -21,20 +21,18 @@
 #include "platform/protectedfile.h"
 #include "support/scriptedmessagebox.h"
 #include "support/waitfor.h"
+#include "support/windowdatatest.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class Report_VeskAllWindow : public ::testing::Test
+class Report_VeskAllWindow : public WindowDataTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        DataDictionary::setDataFolder(m_dir.path());
-        WindowProcedure::setResourcesFactory(&CoreWindowResources::create);
-        m_tables = std::make_unique<TableManagers>();
+        ASSERT_NO_FATAL_FAILURE(WindowDataTest::SetUp());
         Clients2 own;
         own.NOMER = 5;
         own.HOME = 1;
@@ -51,13 +49,6 @@ protected:
             ASSERT_TRUE(m_tables->table<Vesk>().value()->insert(v).ok());
         }
     }
-    void TearDown() override
-    {
-        m_tables.reset();
-        WindowProcedure::setResourcesFactory({});
-        ProtectedFile::closeAll();
-        DataDictionary::setDataFolder({});
-    }
     Report_VeskAll *open(VeskRegisterKind kind, const QStringList &params)
     {
         ProcedureCall call;
@@ -67,8 +58,6 @@ protected:
             return nullptr;
         return w;
     }
-    QTemporaryDir m_dir;
-    std::unique_ptr<TableManagers> m_tables;
 };
 
 TEST_F(Report_VeskAllWindow, AFilterExpressionIsRefused)

@@ -17,6 +17,7 @@
 #include "platform/ui/focushighlighter.h"
 #include "platform/ui/fontscaling.h"
 #include "platform/ui/helpwindow.h"
+#include "tests/support/windowreset.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,9 +53,7 @@ class LauncherTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WindowRegistry::instance().reset();
-        Launcher::instance().reset();
-        WindowProcedure::setCloseAllFlag(false);
+        resetWindows();
         Launcher::instance().setMdiArea(&m_area);
         Launcher::instance().registerProcedure(u"Browse_Vesk"_s, [](const ProcedureCall &c) {
             return new DummyWindow(c, WindowProcedure::Guard::OneWindow);
