@@ -176,7 +176,6 @@ void growFrameFor(QMdiSubWindow *sub)
         layout->activate();
 }
 
-
 int neededWidth(const QWidget *widget)
 {
     if (!widget)
