@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -140,6 +141,40 @@ private:
 } // namespace
 
 namespace ContentFit {
+
+void growFrameFor(QMdiSubWindow *sub)
+{
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    QWidget *frame = area->window();
+    if (!frame || frame == area || frame->isMaximized() || frame->isFullScreen() || frame->isMinimized())
+        return;
+    const QSize room = area->contentsRect().size();
+    const QSize shortfall = (sub->size() - room).expandedTo(QSize(0, 0));
+    if (shortfall.width() == 0 && shortfall.height() == 0)
+        return;
+    QSize wanted = frame->size() + shortfall;
+    QRect free;
+    if (QScreen *screen = frame->screen()) {
+        free = screen->availableGeometry();
+        const QSize decoration = frame->frameGeometry().size() - frame->size();
+        wanted = wanted.boundedTo(free.size() - decoration);
+    }
+    if (wanted == frame->size())
+        return;
+    frame->resize(wanted.expandedTo(frame->size()));
+    if (free.isValid()) {
+        // Still whole on the screen after growing.
+        const QRect outer = frame->frameGeometry();
+        const int x = std::max(free.left(), std::min(outer.left(), free.right() + 1 - outer.width()));
+        const int y = std::max(free.top(), std::min(outer.top(), free.bottom() + 1 - outer.height()));
+        if (x != outer.left() || y != outer.top())
+            frame->move(x, y);
+    }
+    if (QLayout *layout = frame->layout())
+        layout->activate();
+}
 
 int neededWidth(const QWidget *widget)
 {
@@ -281,6 +316,7 @@ void growToContents(QWidget *window)
     // Inside the frame a window that grew past the frame's edge comes back
     // into it as far as it fits.
     if (sub && sub->mdiArea()) {
+        growFrameFor(sub);
         // The whole client area: a window within it needs no scroll bars.
         const QSize area = sub->mdiArea()->contentsRect().size();
         const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));

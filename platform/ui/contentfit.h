@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLineEdit;
+class QMdiSubWindow;
 class QWidget;
 
 // Every value of a window shown whole, at every program scale: one place
@@ -33,6 +34,10 @@ void setEntryPicture(QWidget *entry, const QString &picture);
 void fit(QWidget *window);
 // Grows the window to what its contents need now.
 void growToContents(QWidget *window);
+// Widens the frame round a sub-window that needs more room than the frame's
+// client area has (large fonts on a small frame), as far as the screen
+// allows, rather than leaving it half hidden behind scroll bars.
+void growFrameFor(QMdiSubWindow *sub);
 
 // The visible widgets of the window narrower than their text.
 struct Cut
