@@ -309,7 +309,7 @@ void AskUpdate::downloadTo(const QString &target, int operation)
             if (outcome.signatureRefused) {
                 self->m_cancel.reset();
                 showMessage(outcome.result.error().text
-                            + u"!||Загруженный файл удален, обновление не выполнено."_s);
+                            + u" !||Загруженный файл удален, обновление не выполнено."_s);
                 self->finish(Response::Cancelled);
                 return;
             }
