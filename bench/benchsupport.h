@@ -112,29 +112,44 @@ void drawPdfDirectly(const QString &path, Draw &&draw)
 
 namespace BenchSupport {
 
-// Runs the registered benchmarks offscreen with the report fonts, over a
-// fresh data folder whose tables `fill` fills first. `dir` and `tables` point
-// at the folder and its tables while the benchmarks run.
-inline void runOverDataFolder(int &argc, char **argv, QTemporaryDir *&dir, TableManagers *&tables,
-                              const std::function<void()> &fill)
+// Runs the registered benchmarks offscreen with the report fonts; `work`
+// runs once the application stands and wraps the run itself (it calls the
+// `run` it is given), so a bench can prepare data around it.
+inline void runOffscreen(int &argc, char **argv, const std::function<void(const std::function<void()> &run)> &work = {})
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     ReportFonts::registerFonts();
-    QTemporaryDir folder;
-    dir = &folder;
-    DataDictionary::setDataFolder(folder.path());
-    {
-        TableManagers managers;
-        tables = &managers;
-        fill();
+    const std::function<void()> run = [&argc, argv] {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        tables = nullptr;
-    }
-    DataDictionary::setDataFolder({});
-    dir = nullptr;
+    };
+    if (work)
+        work(run);
+    else
+        run();
+}
+
+// The same over a fresh data folder whose tables `fill` fills first. `dir`
+// and `tables` point at the folder and its tables while the benchmarks run.
+inline void runOverDataFolder(int &argc, char **argv, QTemporaryDir *&dir, TableManagers *&tables,
+                              const std::function<void()> &fill)
+{
+    runOffscreen(argc, argv, [&dir, &tables, &fill](const std::function<void()> &run) {
+        QTemporaryDir folder;
+        dir = &folder;
+        DataDictionary::setDataFolder(folder.path());
+        {
+            TableManagers managers;
+            tables = &managers;
+            fill();
+            run();
+            tables = nullptr;
+        }
+        DataDictionary::setDataFolder({});
+        dir = nullptr;
+    });
 }
 
 } // namespace BenchSupport

@@ -130,17 +130,15 @@ BENCHMARK(BM_OdtByLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 
 int main(int argc, char **argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Settings of this run only: LibreOffice's import of a long PDF takes
     // minutes, more than the program's conversion time-out allows.
     QTemporaryDir config;
     ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    QGuiApplication app(argc, argv);
-    Setting<int>{QStringLiteral("ConvertTimeout"), 120, QStringLiteral("LibreOffice"), SettingKind::Config}.setValue(3600);
-    ReportFonts::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchSupport::runOffscreen(argc, argv, [](const std::function<void()> &run) {
+        Setting<int>{QStringLiteral("ConvertTimeout"), 120, QStringLiteral("LibreOffice"), SettingKind::Config}
+            .setValue(3600);
+        run();
+    });
     g_times.print("100 pages");
     g_times.printRatio("docx", "docx program", "docx libreoffice");
     g_times.printRatio("odt", "odt program", "odt libreoffice");

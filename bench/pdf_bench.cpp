@@ -79,12 +79,7 @@ BENCHMARK(BM_PdfThroughPageFiles)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 int main(int argc, char **argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    ReportFonts::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchSupport::runOffscreen(argc, argv);
     if (g_direct > 0 && g_viaPages > 0) {
         std::printf("direct pdf %.3f s, through page files %.3f s (%d pages)\n", g_direct, g_viaPages, PageCount);
         std::printf("ratio pdf %.2f\n", g_viaPages / g_direct);

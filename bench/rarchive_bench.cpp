@@ -180,12 +180,7 @@ BENCHMARK(BM_AddToArchive)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRe
 
 int main(int argc, char **argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    ReportFonts::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchSupport::runOffscreen(argc, argv);
     if (g_copy > 0 && g_archive > 0) {
         std::printf("plain copy %.2f ms, archive %.2f ms (%d pages, %d entries, %lld bytes)\n", g_copy * 1000,
                     g_archive * 1000, PageCount, Entries, QFile(fixture().pdf).size());

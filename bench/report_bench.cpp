@@ -107,12 +107,7 @@ BENCHMARK(BM_PdfThroughTheEngine)->Unit(benchmark::kMillisecond)->Iterations(2)-
 
 int main(int argc, char **argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    ReportFonts::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchSupport::runOffscreen(argc, argv);
     if (g_direct > 0 && g_engine > 0) {
         std::printf("direct pdf %.3f s, through the report engine %.3f s (%d pages)\n", g_direct, g_engine, PageCount);
         std::printf("ratio pdf %.2f\n", g_engine / g_direct);
